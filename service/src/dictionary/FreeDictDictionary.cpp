@@ -1,0 +1,236 @@
+#include "dictionary/FreeDictDictionary.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <locale.h>
+#include <regex>
+#include <sstream>
+#include <wctype.h>
+
+#include "protocol/LanguageCodes.h"
+#include "util/Log.h"
+
+namespace vlx {
+
+namespace {
+// Reads one UTF-8 sequence (input already validated); returns its length.
+size_t decodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (i + len > s.size()) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return len;
+}
+
+void encodeUtf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+locale_t utf8Locale() {
+    // A private locale object: case mapping without touching the global locale.
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+}  // namespace
+
+std::string normaliseHeadword(const std::string& utf8) {
+    locale_t loc = utf8Locale();
+    std::string out;
+    bool pendingSpace = false;
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp;
+        i += decodeUtf8(utf8, i, cp);
+        wint_t wc = static_cast<wint_t>(cp);
+        bool space = loc ? iswspace_l(wc, loc) : (cp == ' ' || cp == '\t' || cp == '\n');
+        if (space) {
+            pendingSpace = !out.empty();
+            continue;
+        }
+        bool keep = loc ? iswalnum_l(wc, loc) : (cp >= 0x80 || isalnum(static_cast<int>(cp)));
+        if (!keep) continue;
+        if (pendingSpace) out.push_back(' ');
+        pendingSpace = false;
+        encodeUtf8(loc ? static_cast<uint32_t>(towlower_l(wc, loc)) : cp, out);
+    }
+    return out;
+}
+
+bool decodeIndexNumber(const std::string& digits, uint64_t& value) {
+    value = 0;
+    if (digits.empty() || digits.size() > 10) return false;
+    for (char c : digits) {
+        int d;
+        if (c >= 'A' && c <= 'Z') d = c - 'A';
+        else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') d = c - '0' + 52;
+        else if (c == '+') d = 62;
+        else if (c == '/') d = 63;
+        else return false;
+        value = value * 64 + static_cast<uint64_t>(d);
+    }
+    return true;
+}
+
+std::vector<std::string> meaningsOfEntry(const std::string& entry) {
+    static const std::regex numbered("^[0-9]+\\.\\s+");
+    static const std::regex tag("<([^<>]*)>");
+    static const std::regex emptyParens("\\(\\)");
+    static const std::regex spaces("\\s+");
+    std::vector<std::string> out;
+    std::istringstream lines(entry);
+    std::string line;
+    bool first = true;
+    while (std::getline(lines, line)) {
+        if (first) {  // headword and pronunciation
+            first = false;
+            continue;
+        }
+        std::string t = trimmed(line);
+        if (t.empty() || t[0] == '"' || startsWith(t, "Note:") || startsWith(t, "Synonym") ||
+            startsWith(t, "see:") || startsWith(t, "See also:"))
+            continue;
+        t = std::regex_replace(t, numbered, "");
+        t = std::regex_replace(t, tag, "($1)");
+        t = std::regex_replace(t, emptyParens, "");
+        t = trimmed(std::regex_replace(t, spaces, " "));
+        if (!t.empty()) out.push_back(t);
+    }
+    return out;
+}
+
+bool FreeDictDictionary::load(const std::string& indexPath, const std::string& dictPath,
+                              std::string& error) {
+    std::ifstream in(indexPath, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + indexPath;
+        return false;
+    }
+    std::string line;
+    size_t lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        size_t tab1 = line.find('\t');
+        size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        std::string word = normaliseHeadword(line.substr(0, tab1));
+        // "00databaseinfo" and friends describe the file, not words.
+        if (word.empty() || startsWith(word, "00database")) continue;
+        Entry entry{};
+        std::string lengthDigits = trimmed(line.substr(tab2 + 1));
+        if (!decodeIndexNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), entry.offset) ||
+            !decodeIndexNumber(lengthDigits, entry.length)) {
+            error = indexPath + ":" + std::to_string(lineNumber) + ": bad offset or length";
+            return false;
+        }
+        entry.wordOffset = static_cast<uint32_t>(words_.size());
+        entry.wordLength = static_cast<uint32_t>(word.size());
+        words_ += word;
+        entries_.push_back(entry);
+    }
+    auto key = [this](const Entry& e) {
+        return std::string_view(words_.data() + e.wordOffset, e.wordLength);
+    };
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    return data_.open(dictPath, error);
+}
+
+std::vector<std::string> FreeDictDictionary::lookup(const std::string& word) {
+    std::vector<std::string> out;
+    std::string wanted = normaliseHeadword(word);
+    if (wanted.empty()) return out;
+    auto key = [this](const Entry& e) {
+        return std::string_view(words_.data() + e.wordOffset, e.wordLength);
+    };
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), wanted,
+                               [&](const Entry& e, const std::string& w) { return key(e) < w; });
+    for (; it != entries_.end() && key(*it) == wanted; ++it) {
+        std::string text;
+        if (data_.read(it->offset, it->length, text)) out.push_back(std::move(text));
+    }
+    return out;
+}
+
+FreeDictLibrary::FreeDictLibrary(std::string folder) : folder_(std::move(folder)) {
+    static const std::regex name("^freedict-([a-z]{3}-[a-z]{3})\\.index$");
+    if (DIR* dir = opendir(folder_.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::smatch m;
+            std::string file = entry->d_name;
+            if (std::regex_match(file, m, name)) installed_.push_back(m[1].str());
+        }
+        closedir(dir);
+    }
+    std::sort(installed_.begin(), installed_.end());
+}
+
+bool FreeDictLibrary::preload(const std::vector<std::string>& names, std::string& error) {
+    for (const auto& name : names)
+        if (!load(name, error)) return false;
+    return true;
+}
+
+std::shared_ptr<FreeDictDictionary> FreeDictLibrary::load(const std::string& name,
+                                                          std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = loaded_.find(name);
+    if (it != loaded_.end()) return it->second;
+    if (std::find(installed_.begin(), installed_.end(), name) == installed_.end()) {
+        error = "dictionary " + name + " is not installed in " + folder_;
+        return nullptr;
+    }
+    auto dictionary = std::make_shared<FreeDictDictionary>();
+    std::string base = folder_ + "/freedict-" + name;
+    if (!dictionary->load(base + ".index", base + ".dict.dz", error)) return nullptr;
+    VLX_INFO("freedict: loaded %s (%zu headwords)", name.c_str(), dictionary->headwordCount());
+    loaded_[name] = dictionary;
+    return dictionary;
+}
+
+std::shared_ptr<FreeDictDictionary> FreeDictLibrary::forPair(const std::string& source,
+                                                             const std::string& target,
+                                                             std::string& error) {
+    std::string s = clientCodeToIso3(source), t = clientCodeToIso3(target);
+    if (s.empty() || t.empty()) return nullptr;
+    std::string name = s + "-" + t;
+    if (std::find(installed_.begin(), installed_.end(), name) == installed_.end()) return nullptr;
+    return load(name, error);
+}
+
+std::vector<LanguagePair> FreeDictLibrary::pairs() const {
+    std::vector<LanguagePair> out;
+    for (const auto& name : installed_)
+        for (const auto& s : iso3ToClientCodes(name.substr(0, 3)))
+            for (const auto& t : iso3ToClientCodes(name.substr(4, 3))) out.push_back({s, t});
+    return out;
+}
+
+}  // namespace vlx

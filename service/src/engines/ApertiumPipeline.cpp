@@ -1,0 +1,322 @@
+#include "engines/ApertiumPipeline.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vlx {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+bool spawnStage(const StageCommand& argv, int in, int out, pid_t& pid, std::string& error) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    // Stage diagnostics can quote the text; keep them out of the service log.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool parseModeCommand(const std::string& command, std::vector<StageCommand>& stages,
+                      std::string& error) {
+    stages.clear();
+    StageCommand current;
+    std::string token;
+    bool inToken = false;
+    auto endToken = [&]() {
+        if (!inToken) return;
+        if (token == "$1")
+            current.push_back("-n");
+        else if (token != "$2")
+            current.push_back(token);
+        token.clear();
+        inToken = false;
+    };
+    for (size_t i = 0; i < command.size(); ++i) {
+        char c = command[i];
+        if (c == '\'') {
+            size_t close = command.find('\'', i + 1);
+            if (close == std::string::npos) {
+                error = "unbalanced quote in mode command";
+                return false;
+            }
+            token += command.substr(i + 1, close - i - 1);
+            inToken = true;
+            i = close;
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            endToken();
+        } else if (c == '|') {
+            endToken();
+            if (current.empty()) {
+                error = "empty stage in mode command";
+                return false;
+            }
+            stages.push_back(current);
+            current.clear();
+        } else if (c == '$' && i + 1 < command.size() && (command[i + 1] == '1' || command[i + 1] == '2') &&
+                   !inToken) {
+            token = command.substr(i, 2);
+            inToken = true;
+            ++i;
+        } else if (std::strchr("\"`;&<>()\\*?$~{}", c) != nullptr) {
+            error = std::string("mode command needs a shell (found '") + c + "')";
+            return false;
+        } else {
+            token.push_back(c);
+            inToken = true;
+        }
+    }
+    endToken();
+    if (!current.empty()) stages.push_back(current);
+    if (stages.empty()) {
+        error = "empty mode command";
+        return false;
+    }
+    return true;
+}
+
+bool captureOutput(const StageCommand& argv, std::string& output, std::string& error) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    pid_t pid;
+    bool ok = spawnStage(argv, devnull, fds[1], pid, error);
+    close(devnull);
+    close(fds[1]);
+    output.clear();
+    if (ok) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0) output.append(buffer, static_cast<size_t>(got));
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            error = argv[0] + " failed";
+            ok = false;
+        }
+    }
+    close(fds[0]);
+    return ok;
+}
+
+std::string escapeForApertium(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            out.push_back(' ');
+            continue;
+        }
+        if (std::strchr("[]{}^$/\\@<>", c) != nullptr) out.push_back('\\');
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+std::string unformatApertiumOutput(const std::string& output) {
+    std::string out;
+    out.reserve(output.size());
+    for (size_t i = 0; i < output.size(); ++i) {
+        char c = output[i];
+        if (c == '\\' && i + 1 < output.size()) {
+            out.push_back(output[++i]);
+        } else if (c == '[') {
+            // A format blank; ours only carry the flush line feed. Wordbound
+            // blanks "[[...]]" are skipped whole.
+            int depth = 0;
+            for (; i < output.size(); ++i) {
+                if (output[i] == '\\') {
+                    ++i;
+                    continue;
+                }
+                if (output[i] == '[') ++depth;
+                if (output[i] == ']' && --depth == 0) break;
+            }
+        } else {
+            out.push_back(c);
+        }
+    }
+    size_t end = out.find_last_not_of(" \t\r\n");
+    out.erase(end == std::string::npos ? 0 : end + 1);
+    size_t begin = out.find_first_not_of(" \t\r\n");
+    return begin == std::string::npos ? std::string() : out.substr(begin);
+}
+
+ApertiumPipeline::ApertiumPipeline(std::vector<StageCommand> stages, int timeoutMs)
+    : stages_(std::move(stages)), timeoutMs_(timeoutMs) {}
+
+ApertiumPipeline::~ApertiumPipeline() { stop(); }
+
+bool ApertiumPipeline::start(std::string& error) {
+    // A stage that dies must show up as EPIPE on our write, not kill us.
+    static std::once_flag ignorePipeSignal;
+    std::call_once(ignorePipeSignal, [] { signal(SIGPIPE, SIG_IGN); });
+    stop();
+    int previous = -1;
+    for (size_t i = 0; i < stages_.size(); ++i) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            error = std::string("pipe: ") + std::strerror(errno);
+            if (previous >= 0) close(previous);
+            stop();
+            return false;
+        }
+        int stageIn;
+        if (i == 0) {
+            int input[2];
+            if (pipe2(input, O_CLOEXEC) != 0) {
+                error = std::string("pipe: ") + std::strerror(errno);
+                close(fds[0]);
+                close(fds[1]);
+                stop();
+                return false;
+            }
+            toFirst_ = input[1];
+            stageIn = input[0];
+        } else {
+            stageIn = previous;
+        }
+        pid_t pid;
+        bool ok = spawnStage(stages_[i], stageIn, fds[1], pid, error);
+        close(stageIn);
+        close(fds[1]);
+        if (!ok) {
+            close(fds[0]);
+            stop();
+            return false;
+        }
+        pids_.push_back(pid);
+        previous = fds[0];
+    }
+    fromLast_ = previous;
+    fcntl(toFirst_, F_SETFL, fcntl(toFirst_, F_GETFL) | O_NONBLOCK);
+    fcntl(fromLast_, F_SETFL, fcntl(fromLast_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool ApertiumPipeline::alive() {
+    if (pids_.empty()) return false;
+    for (pid_t pid : pids_) {
+        int status;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return false;
+    }
+    return true;
+}
+
+bool ApertiumPipeline::translate(const std::string& text, std::string& translation,
+                                 std::string& error) {
+    if (toFirst_ < 0 || fromLast_ < 0) {
+        error = "pipeline not running";
+        return false;
+    }
+    std::string input = escapeForApertium(text);
+    input += "[][\n]";
+    input.push_back('\0');
+
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    size_t written = 0;
+    std::string output;
+    output.swap(pending_);
+    pending_.clear();
+    for (;;) {
+        size_t nul = output.find('\0');
+        if (nul != std::string::npos) {
+            pending_ = output.substr(nul + 1);
+            output.resize(nul);
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            error = "translation timed out";
+            stop();
+            return false;
+        }
+        pollfd fds[2] = {{fromLast_, POLLIN, 0}, {toFirst_, POLLOUT, 0}};
+        int count = written < input.size() ? 2 : 1;
+        int rc = poll(fds, count, static_cast<int>(left.count()));
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0) {
+            error = std::string("poll: ") + std::strerror(errno);
+            stop();
+            return false;
+        }
+        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t n = write(toFirst_, input.data() + written, input.size() - written);
+            if (n > 0) {
+                written += static_cast<size_t>(n);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                error = "pipeline stopped accepting input";
+                stop();
+                return false;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[8192];
+            ssize_t n = read(fromLast_, buffer, sizeof buffer);
+            if (n > 0) {
+                output.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                error = "pipeline ended unexpectedly";
+                stop();
+                return false;
+            }
+        }
+    }
+    translation = unformatApertiumOutput(output);
+    return true;
+}
+
+void ApertiumPipeline::stop() {
+    if (toFirst_ >= 0) close(toFirst_);
+    if (fromLast_ >= 0) close(fromLast_);
+    toFirst_ = fromLast_ = -1;
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pids_.clear();
+    pending_.clear();
+}
+
+size_t ApertiumPipeline::residentBytes() const {
+    size_t total = 0;
+    long page = sysconf(_SC_PAGESIZE);
+    for (pid_t pid : pids_) {
+        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+        size_t size = 0, resident = 0;
+        if (statm >> size >> resident) total += resident * static_cast<size_t>(page);
+    }
+    return total;
+}
+
+}  // namespace vlx

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vlx {
+
+using StageCommand = std::vector<std::string>;
+
+// Parses the output of `apertium-wblank-mode -z` (stages joined by "|",
+// arguments in single quotes) into argument vectors. "$1" becomes "-n" so
+// unknown words come out unmarked, "$2" (tagger option) is dropped. Anything
+// else that a shell would interpret is refused: these stages never see a shell.
+bool parseModeCommand(const std::string& command, std::vector<StageCommand>& stages,
+                      std::string& error);
+
+// Runs a program without a shell and returns its standard output.
+bool captureOutput(const StageCommand& argv, std::string& output, std::string& error);
+
+// Apertium's escaping for plain text: a backslash before each of []{}^$/\@<>.
+// Control characters become spaces (NUL is the pipeline's flush marker).
+std::string escapeForApertium(const std::string& text);
+// Undoes the escaping of the output and drops format blanks ("[...]").
+std::string unformatApertiumOutput(const std::string& output);
+
+// One resident translation pipeline: every stage is its own process, joined
+// by pipes, in null-flush mode. A text goes in followed by a NUL and its
+// translation comes out up to the next NUL, so one start serves many texts.
+class ApertiumPipeline {
+public:
+    ApertiumPipeline(std::vector<StageCommand> stages, int timeoutMs);
+    ~ApertiumPipeline();
+    ApertiumPipeline(const ApertiumPipeline&) = delete;
+    ApertiumPipeline& operator=(const ApertiumPipeline&) = delete;
+
+    bool start(std::string& error);
+    // False once any stage has exited.
+    bool alive();
+    // One text at a time (the caller serialises). On failure the pipeline is
+    // stopped and must be replaced.
+    bool translate(const std::string& text, std::string& translation, std::string& error);
+    void stop();
+
+    size_t residentBytes() const;
+    const std::vector<pid_t>& pids() const { return pids_; }
+
+private:
+    std::vector<StageCommand> stages_;
+    int timeoutMs_;
+    std::vector<pid_t> pids_;
+    int toFirst_ = -1;
+    int fromLast_ = -1;
+    std::string pending_;  // output read past the last NUL (should stay empty)
+};
+
+}  // namespace vlx

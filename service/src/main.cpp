@@ -1,0 +1,50 @@
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+#include "app/ServiceApp.h"
+#include "util/Log.h"
+
+int main(int argc, char** argv) {
+    vlx::ServiceConfig config;
+    std::string error;
+    switch (vlx::parseCommandLine(argc, argv, config, error)) {
+        case vlx::ConfigOutcome::ShowHelp:
+            std::fputs(vlx::helpText().c_str(), stdout);
+            return 0;
+        case vlx::ConfigOutcome::Invalid:
+            std::fprintf(stderr, "verbalynx-service: %s\n", error.c_str());
+            return 2;
+        case vlx::ConfigOutcome::Run:
+            break;
+    }
+
+    // Termination signals are taken by one thread with sigwait, so shutdown
+    // runs as ordinary code rather than inside a handler. Blocked before any
+    // other thread exists so that all of them inherit the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    vlx::ServiceApp app(config);
+    if (!app.start(error)) {
+        VLX_ERROR("cannot start: %s", error.c_str());
+        return 1;
+    }
+    std::thread signalThread([&] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        VLX_INFO("signal %d: shutting down", sig);
+        app.stop();
+    });
+    app.run();
+    // run() also returns on a fatal loop error; wake the signal thread then.
+    pthread_kill(signalThread.native_handle(), SIGTERM);
+    signalThread.join();
+    VLX_INFO("stopped");
+    return 0;
+}
