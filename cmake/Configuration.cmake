@@ -1,0 +1,15 @@
+# Deployment settings of the client. They point at the project's own service
+# on this machine by default; a release build sets them on the command line.
+set(VERBALYNX_SERVICE_BASE "http://127.0.0.1:8089" CACHE STRING
+    "Translation service base: http:// and the host of the translate/detect endpoints")
+set(VERBALYNX_DICTIONARY_BASE "http://127.0.0.1:8089" CACHE STRING
+    "Dictionary page base: http:// and its host")
+set(VERBALYNX_UPDATE_BASE "http://127.0.0.1:8089" CACHE STRING
+    "Update server base: http:// and its host")
+set(VERBALYNX_API_KEY "VerbalynxLocalServiceKey-b-qZClYIYFI5I5YRXwSwZrF4qyDCH4hVsJ_qBRW3uINHrGCLgo-7W3dxfvz7R" CACHE STRING
+    "API key of the translation service (sent as key=)")
+set(VERBALYNX_REFERER "http://127.0.0.1:8089/index.htm" CACHE STRING
+    "Referer sent with every service request")
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildConfiguration.h.in
+               ${PROJECT_BINARY_DIR}/generated/BuildConfiguration.h @ONLY)

@@ -1,0 +1,56 @@
+# Compiles the JUCE modules from Debian's juce-modules-source once per build
+# tree into a static library, so that our own code relinks in seconds.
+set(JUCE_MODULES_DIR /usr/share/juce/modules CACHE PATH "JUCE module folder")
+if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
+    message(FATAL_ERROR "JUCE modules not found in ${JUCE_MODULES_DIR}: run scripts/setup.sh")
+endif()
+
+function(verbalynx_add_juce_library target)
+    set(modules ${ARGN})
+    set(sources)
+    foreach(module IN LISTS modules)
+        set(source "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
+        if(module STREQUAL "juce_gui_basics" AND WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+            set(source "${PROJECT_SOURCE_DIR}/cmake/juce/juce_gui_basics_mingw32.cpp")
+            set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-fpermissive;-w")
+        endif()
+        if(module STREQUAL "juce_graphics" AND WIN32)
+            set_source_files_properties(${source} PROPERTIES
+                COMPILE_OPTIONS "-include;${PROJECT_SOURCE_DIR}/cmake/juce/jpeglib_boolean.h")
+        endif()
+        list(APPEND sources ${source})
+    endforeach()
+
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} SYSTEM PUBLIC ${JUCE_MODULES_DIR})
+    target_compile_definitions(${target} PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_CHECK_MEMORY_LEAKS=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
+        $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
+    foreach(module IN LISTS modules)
+        target_compile_definitions(${target} PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
+    endforeach()
+    # Third-party code: its warnings are not ours to fix.
+    target_compile_options(${target} PRIVATE -w)
+
+    if(WIN32)
+        target_compile_options(${target} PRIVATE -Wa,-mbig-obj)
+        target_include_directories(${target} SYSTEM PUBLIC ${VERBALYNX_DEPS_PREFIX}/include /usr/${VERBALYNX_TRIPLET}/include)
+        target_link_libraries(${target} PUBLIC
+            ${VERBALYNX_DEPS_PREFIX}/lib/libpng16.a
+            ${VERBALYNX_DEPS_PREFIX}/lib/libjpeg.a
+            /usr/${VERBALYNX_TRIPLET}/lib/libz.a
+            uuid wsock32 wininet version ole32 ws2_32 oleaut32 imm32 comdlg32 shlwapi
+            rpcrt4 winmm dxgi gdi32 user32 shell32 comctl32 advapi32 crypt32)
+    else()
+        find_package(Threads REQUIRED)
+        target_link_libraries(${target} PUBLIC Threads::Threads ${CMAKE_DL_LIBS} rt)
+    endif()
+endfunction()

@@ -1,0 +1,97 @@
+# Windows configuration (mingw-w64, both architectures): the program, its hook
+# library and updater, and the test programs that run under Wine.
+enable_language(RC)
+set(VERBALYNX_RUNS_UNDER_WINE OFF)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # Only the 64-bit build can run here (wine64); the 32-bit one is the
+    # shipped build and is checked by compiling, linking and import checks.
+    set(VERBALYNX_RUNS_UNDER_WINE ON)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+endif()
+
+# Every file links the C and C++ runtime statically, so that it imports
+# nothing but Windows system DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+verbalynx_add_juce_library(juce_win
+    juce_core juce_events juce_data_structures juce_graphics
+    juce_gui_basics juce_gui_extra juce_cryptography)
+
+function(verbalynx_own_code target)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX STRICT)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+add_library(verbalynx_portable STATIC ${VERBALYNX_PORTABLE_SOURCES})
+verbalynx_own_code(verbalynx_portable)
+target_include_directories(verbalynx_portable PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(verbalynx_portable PUBLIC juce_win)
+
+add_library(verbalynx_win32 STATIC ${VERBALYNX_WIN32_SOURCES})
+verbalynx_own_code(verbalynx_win32)
+target_link_libraries(verbalynx_win32 PUBLIC verbalynx_portable juce_win)
+
+# The hook library: injected into other processes, so it stays free of JUCE
+# and of the C++ runtime's heavier parts.
+add_library(verbalynx_hook SHARED ${VERBALYNX_HOOK_SOURCES})
+verbalynx_own_code(verbalynx_hook)
+set_target_properties(verbalynx_hook PROPERTIES OUTPUT_NAME Verbalynx_hook_x32 PREFIX "")
+target_link_options(verbalynx_hook PRIVATE -Wl,--kill-at)
+target_link_libraries(verbalynx_hook PRIVATE user32 comctl32)
+
+# The updater: a console program that needs only the C runtime, KERNEL32 and SHELL32.
+add_executable(verbalynx_updater ${VERBALYNX_UPDATER_SOURCES}
+    ${PROJECT_SOURCE_DIR}/resources/Updater.rc)
+verbalynx_own_code(verbalynx_updater)
+set_target_properties(verbalynx_updater PROPERTIES OUTPUT_NAME VerbalynxUpdater)
+target_link_options(verbalynx_updater PRIVATE -municode)
+target_include_directories(verbalynx_updater PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+target_link_libraries(verbalynx_updater PRIVATE shell32)
+
+include(${PROJECT_SOURCE_DIR}/resources/Resources.cmake)
+
+add_executable(Verbalynx WIN32 ${VERBALYNX_APP_MAIN_SOURCES} ${VERBALYNX_RESOURCE_OBJECT})
+verbalynx_own_code(Verbalynx)
+target_link_libraries(Verbalynx PRIVATE verbalynx_win32)
+add_dependencies(Verbalynx verbalynx_resources)
+
+# Tests --------------------------------------------------------------------
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The plain C++ tests, again for Windows: the same logic under the real
+# compiler and runtime of the shipped program.
+file(GLOB VERBALYNX_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${VERBALYNX_UNIT_TEST_SOURCES})
+verbalynx_own_code(unit_tests)
+target_link_libraries(unit_tests PRIVATE verbalynx_portable GTest::gtest GTest::gmock GTest::gtest_main)
+
+# Tests of the Win32 adapters. They link the program's resources so that they
+# can extract and load the embedded modules themselves.
+file(GLOB VERBALYNX_WINE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
+add_executable(wine_tests ${VERBALYNX_WINE_TEST_SOURCES} ${VERBALYNX_RESOURCE_OBJECT})
+verbalynx_own_code(wine_tests)
+target_link_libraries(wine_tests PRIVATE verbalynx_win32 GTest::gtest GTest::gmock GTest::gtest_main)
+add_dependencies(wine_tests verbalynx_resources)
+
+set(VERBALYNX_PRODUCED_FILES
+    $<TARGET_FILE:Verbalynx> $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
+    ${VERBALYNX_DEPS_PREFIX}/bin/libcurl.dll ${VERBALYNX_DEPS_PREFIX}/bin/libfribidi-0.dll
+    $<TARGET_FILE:unit_tests> $<TARGET_FILE:wine_tests>)
+add_test(NAME imports_are_system_dlls
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-imports.sh ${VERBALYNX_TRIPLET}-objdump ${VERBALYNX_PRODUCED_FILES})
+
+if(VERBALYNX_RUNS_UNDER_WINE)
+    add_test(NAME unit_tests_wine COMMAND unit_tests)
+    add_test(NAME wine_tests COMMAND wine_tests)
+    file(GLOB VERBALYNX_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/test_*.sh)
+    foreach(script IN LISTS VERBALYNX_E2E_TESTS)
+        get_filename_component(name ${script} NAME_WE)
+        add_test(NAME e2e_${name} COMMAND bash ${script})
+        set_tests_properties(e2e_${name} PROPERTIES
+            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX}"
+            RUN_SERIAL TRUE TIMEOUT 300)
+    endforeach()
+endif()

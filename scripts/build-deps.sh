@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Cross-builds the third-party libraries that the Windows program needs from
+# Debian's source packages: libpng and libjpeg-turbo (static, for JUCE's image
+# codecs), fribidi and libcurl (DLLs that the program carries as resources).
+#
+#   scripts/build-deps.sh <triplet>...      e.g. x86_64-w64-mingw32 i686-w64-mingw32
+#
+# Output: .deps/<triplet>/{include,lib,bin}. A library whose output already
+# exists is skipped, so a second run takes seconds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deps="$root/.deps"
+src="$deps/src"
+mkdir -p "$src"
+
+fetch() { # package -> prints the unpacked source folder
+    local pkg=$1 dir
+    dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n1)
+    if [ -z "$dir" ]; then
+        (cd "$src" && apt-get source --download-only "$pkg" >/dev/null 2>&1 \
+            || { apt-get update -qq && apt-get source --download-only "$pkg" >/dev/null; })
+        local dsc
+        dsc=$(ls "$src"/"${pkg}"_*.dsc | head -n1)
+        (cd "$src" && dpkg-source -x --skip-debianization "$dsc" >/dev/null 2>&1 || dpkg-source -x "$dsc" >/dev/null)
+        dir=$(find "$src" -maxdepth 1 -mindepth 1 -type d -name "$2-*" | head -n1)
+    fi
+    [ -n "$dir" ] || { echo "could not unpack $pkg" >&2; exit 1; }
+    echo "$dir"
+}
+
+toolchain() { echo "$root/cmake/toolchain-$1.cmake"; }
+
+build_png() {
+    local t=$1 p=$deps/$1
+    [ -f "$p/lib/libpng16.a" ] && return
+    local s; s=$(fetch libpng1.6 libpng1.6)
+    local b=$deps/build/$t/libpng; rm -rf "$b"
+    cmake -S "$s" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$t")" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$p" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+        -DZLIB_LIBRARY=/usr/$t/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$t/include >/dev/null
+    cmake --build "$b" >/dev/null && cmake --install "$b" >/dev/null
+}
+
+build_jpeg() {
+    local t=$1 p=$deps/$1
+    [ -f "$p/lib/libjpeg.a" ] && return
+    local s; s=$(fetch libjpeg-turbo libjpeg-turbo)
+    local b=$deps/build/$t/libjpeg; rm -rf "$b"
+    cmake -S "$s" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$t")" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$p" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF >/dev/null
+    cmake --build "$b" >/dev/null && cmake --install "$b" >/dev/null
+    cp "$s/jpegint.h" "$p/include/"
+}
+
+build_fribidi() {
+    local t=$1 p=$deps/$1
+    [ -f "$p/bin/libfribidi-0.dll" ] && return
+    local s; s=$(fetch fribidi fribidi)
+    local b=$deps/build/$t/fribidi; rm -rf "$b"; mkdir -p "$b"
+    (cd "$b" && "$s/configure" --host="$t" --prefix="$p" --enable-shared --disable-static --disable-docs \
+        CC="$t-gcc-posix" LDFLAGS="-static-libgcc" >/dev/null && make -j"$(nproc)" >/dev/null && make install >/dev/null)
+}
+
+build_curl() {
+    local t=$1 p=$deps/$1
+    [ -f "$p/bin/libcurl.dll" ] && return
+    local s; s=$(fetch curl curl)
+    local b=$deps/build/$t/curl; rm -rf "$b"
+    # HTTP only, no TLS, no optional libraries: the program talks plain HTTP
+    # to its services, and the DLL must import nothing but system DLLs.
+    cmake -S "$s" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$t")" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+        -DHTTP_ONLY=ON -DCURL_ENABLE_SSL=OFF -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF \
+        -DCURL_ZLIB=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
+        -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_THREADED_RESOLVER=ON -DCURL_DISABLE_LDAP=ON -DENABLE_UNIX_SOCKETS=OFF \
+        -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static" >/dev/null
+    cmake --build "$b" >/dev/null && cmake --install "$b" >/dev/null
+}
+
+[ $# -gt 0 ] || set -- x86_64-w64-mingw32 i686-w64-mingw32
+for t in "$@"; do
+    mkdir -p "$deps/$t"
+    for lib in png jpeg fribidi curl; do
+        start=$SECONDS
+        "build_$lib" "$t"
+        [ $((SECONDS - start)) -gt 1 ] && echo "built $lib for $t in $((SECONDS - start)) s"
+    done
+done
+exit 0
