@@ -9,6 +9,11 @@
 
 namespace vlx {
 
+namespace {
+const size_t kMinReliableWords = 4;
+const int kMinReliableTextBytes = 24;  // letters only, as CLD2 counts them
+}  // namespace
+
 Detection detectLanguage(const std::string& utf8Text) {
     Detection result;
     if (utf8Text.empty()) return result;
@@ -28,7 +33,16 @@ Detection detectLanguage(const std::string& utf8Text) {
     if (language == CLD2::UNKNOWN_LANGUAGE) return result;
     result.language = cld2CodeToClientCode(CLD2::LanguageCode(language));
     if (result.language.empty()) return result;
-    result.reliable = reliable;
+    // CLD2 calls a lone word reliable more often than it is right; a guess
+    // counts as certain only with a few words (or enough CJK text) behind it.
+    size_t words = 0;
+    bool inWord = false;
+    for (char c : utf8Text) {
+        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    result.reliable = reliable && (words >= kMinReliableWords || textBytes >= kMinReliableTextBytes);
     result.confidence = percent3[0] / 100.0;
     return result;
 }

@@ -99,28 +99,50 @@ bool decodeIndexNumber(const std::string& digits, uint64_t& value) {
     return true;
 }
 
-std::vector<std::string> meaningsOfEntry(const std::string& entry) {
-    static const std::regex numbered("^[0-9]+\\.\\s+");
-    static const std::regex tag("<([^<>]*)>");
-    static const std::regex emptyParens("\\(\\)");
-    static const std::regex spaces("\\s+");
-    std::vector<std::string> out;
-    std::istringstream lines(entry);
-    std::string line;
-    bool first = true;
-    while (std::getline(lines, line)) {
-        if (first) {  // headword and pronunciation
-            first = false;
+namespace {
+// "1. Haus" -> "Haus"
+std::string dropSenseNumber(const std::string& t) {
+    size_t i = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == 0 || i + 1 >= t.size() || t[i] != '.' || (t[i + 1] != ' ' && t[i + 1] != '\t')) return t;
+    return trimmed(t.substr(i + 1));
+}
+
+// "Haus <neut>" -> "Haus (neut)"; "<>" disappears; white space collapsed.
+std::string cleanMeaning(const std::string& t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '<') {
+            size_t close = t.find('>', i + 1);
+            if (close != std::string::npos && t.find('<', i + 1) > close) {
+                if (close > i + 1) out += "(" + t.substr(i + 1, close - i - 1) + ")";
+                i = close;
+                continue;
+            }
+        }
+        if (c == ' ' || c == '\t') {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
             continue;
         }
-        std::string t = trimmed(line);
+        out.push_back(c);
+    }
+    return trimmed(out);
+}
+}  // namespace
+
+std::vector<std::string> meaningsOfEntry(const std::string& entry) {
+    std::vector<std::string> out;
+    size_t pos = entry.find('\n');  // the first line is headword and pronunciation
+    while (pos != std::string::npos && pos < entry.size()) {
+        size_t next = entry.find('\n', pos + 1);
+        std::string t = trimmed(entry.substr(pos + 1, next == std::string::npos ? std::string::npos
+                                                                                : next - pos - 1));
+        pos = next;
         if (t.empty() || t[0] == '"' || startsWith(t, "Note:") || startsWith(t, "Synonym") ||
             startsWith(t, "see:") || startsWith(t, "See also:"))
             continue;
-        t = std::regex_replace(t, numbered, "");
-        t = std::regex_replace(t, tag, "($1)");
-        t = std::regex_replace(t, emptyParens, "");
-        t = trimmed(std::regex_replace(t, spaces, " "));
+        t = cleanMeaning(dropSenseNumber(t));
         if (!t.empty()) out.push_back(t);
     }
     return out;

@@ -326,7 +326,7 @@ void HttpServer::tryDispatch(int fd) {
 
 void HttpServer::refuse(std::unique_ptr<Connection> conn, int status, const std::string& message,
                         const std::string& path) {
-    VLX_WARN("refused %s with %d: %s", path.empty() ? "-" : path.c_str(), status, message.c_str());
+    VLX_WARN("refused %.80s with %d: %s", path.empty() ? "-" : path.c_str(), status, message.c_str());
     HttpResponse response = refusal_(status, message, path);
     std::string data = serialise(response, false, false);
     // Best effort and never blocking the loop: a refusal fits a socket buffer.

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "ClientRules.h"
+#include "config/ServiceConfig.h"
+#include "dictionary/DictionaryPage.h"
+#include "dictionary/FreeDictDictionary.h"
+#include "engines/ApertiumPipeline.h"
+#include "engines/LibreTranslateClient.h"
+#include "protocol/Envelope.h"
+#include "protocol/LanguageCodes.h"
+#include "protocol/QueryString.h"
+#include "update/Md5.h"
+
+using namespace vlx;
+
+TEST(QueryString, DecodesAndRejectsBadInput) {
+    struct Case {
+        const char* query;
+        QueryStatus status;
+        const char* q;
+    } cases[] = {
+        {"v=1.0&q=Hallo%20Welt%21", QueryStatus::Ok, "Hallo Welt!"},
+        {"q=a+b", QueryStatus::Ok, "a b"},
+        {"q=%C3%A9%e2%82%ac", QueryStatus::Ok, "\xC3\xA9\xE2\x82\xAC"},
+        {"q=", QueryStatus::Ok, ""},
+        {"q=%", QueryStatus::BadEncoding, nullptr},
+        {"q=%4", QueryStatus::BadEncoding, nullptr},
+        {"q=%G1", QueryStatus::BadEncoding, nullptr},
+        {"q=%FF", QueryStatus::BadUtf8, nullptr},
+        {"q=%C0%AF", QueryStatus::BadUtf8, nullptr},        // overlong "/"
+        {"q=%ED%A0%80", QueryStatus::BadUtf8, nullptr},     // surrogate
+        {"q=%F4%90%80%80", QueryStatus::BadUtf8, nullptr},  // above U+10FFFF
+        {"q=%C3", QueryStatus::BadUtf8, nullptr},           // truncated
+        {"q=a&q=b", QueryStatus::DuplicateParameter, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> params;
+        EXPECT_EQ(parseQuery(c.query, params), c.status) << c.query;
+        if (c.q) {
+            EXPECT_EQ(params["q"], c.q) << c.query;
+        }
+    }
+}
+
+TEST(QueryString, ClientEncodingRoundTrips) {
+    std::string text = "Grüße, 'Freunde' & <Kollegen> = 100% \"gut\"? \xE3\x80\x82";
+    std::map<std::string, std::string> params;
+    ASSERT_EQ(parseQuery("q=" + clientrules::percentEncode(text), params), QueryStatus::Ok);
+    EXPECT_EQ(params["q"], text);
+}
+
+TEST(Envelope, TranslationSurvivesTheClientsUnescapeRules) {
+    struct Case {
+        std::string text;
+        std::string expected;  // what the client ends up showing
+    } cases[] = {
+        {"Tom & Jerry", "Tom & Jerry"},
+        {"l'homme d'affaires", "l'homme d'affaires"},
+        {"a < b > c = d", "a < b > c = d"},
+        {"er sagte \"ja\" laut", "er sagte \"ja\" laut"},
+        {"Zeile\neins\tzwei", "Zeile eins zwei"},
+        {"C:\\pfad", "C: pfad"},
+        {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xE4\xBD\xA0\xE5\xA5\xBD", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xE4\xBD\xA0\xE5\xA5\xBD"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string detected : {"", "en"}) {
+            auto parsed = clientrules::parseTranslationResponse(translationEnvelope(c.text, detected));
+            EXPECT_TRUE(parsed.hasTranslation);
+            EXPECT_EQ(parsed.text, c.expected) << c.text;
+            EXPECT_EQ(parsed.detected, detected);
+        }
+    }
+}
+
+TEST(Envelope, DetectionMarkersAreReadAsIntended) {
+    auto reliable = clientrules::parseDetectionResponse(detectionEnvelope("zh-TW", true, 0.9));
+    EXPECT_TRUE(reliable.found);
+    EXPECT_TRUE(reliable.reliable);
+    EXPECT_EQ(reliable.language, "zh-TW");
+    auto unsure = clientrules::parseDetectionResponse(detectionEnvelope("de", false, 0.3));
+    EXPECT_TRUE(unsure.found);
+    EXPECT_FALSE(unsure.reliable);
+}
+
+TEST(Envelope, ErrorsCarryNoValueMarkers) {
+    std::string e = errorEnvelope(403, "missing or invalid API key");
+    EXPECT_NE(e.find("\"responseStatus\": 403"), std::string::npos);
+    EXPECT_FALSE(clientrules::parseDetectionResponse(e).found);
+    EXPECT_FALSE(clientrules::parseTranslationResponse(e).hasTranslation);
+}
+
+TEST(LanguageCodes, MapsBetweenClientIsoAndCld2) {
+    EXPECT_EQ(clientCodeToIso3("en"), "eng");
+    EXPECT_EQ(clientCodeToIso3("pt-PT"), "por");
+    EXPECT_EQ(clientCodeToIso3("PT-pt"), "por");
+    EXPECT_EQ(clientCodeToIso3("iw"), "heb");
+    EXPECT_EQ(clientCodeToIso3("xx"), "");
+    EXPECT_EQ(cld2CodeToClientCode("zh"), "zh-CN");
+    EXPECT_EQ(cld2CodeToClientCode("zh-Hant"), "zh-TW");
+    EXPECT_EQ(cld2CodeToClientCode("un"), "");
+    EXPECT_EQ(cld2CodeToClientCode("iw"), "iw");
+    EXPECT_EQ(iso3ToClientCodes("hbs"), (std::vector<std::string>{"sr", "hr"}));
+    EXPECT_EQ(iso3ToClientCodes("por"), (std::vector<std::string>{"pt"}));
+}
+
+TEST(Md5, KnownDigests) {
+    EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+}
+
+TEST(FreeDict, HeadwordsAreNormalisedLikeTheIndex) {
+    EXPECT_EQ(normaliseHeadword("  House "), "house");
+    EXPECT_EQ(normaliseHeadword("E-Mail"), "email");
+    EXPECT_EQ(normaliseHeadword("set sth."), "set sth");
+    EXPECT_EQ(normaliseHeadword("Über  Äpfel"), "über äpfel");
+    EXPECT_EQ(normaliseHeadword("don't"), "dont");
+}
+
+TEST(FreeDict, IndexNumbersAreBase64MostSignificantFirst) {
+    uint64_t v = 0;
+    EXPECT_TRUE(decodeIndexNumber("B", v));
+    EXPECT_EQ(v, 1u);
+    EXPECT_TRUE(decodeIndexNumber("BA", v));
+    EXPECT_EQ(v, 64u);
+    EXPECT_TRUE(decodeIndexNumber("/", v));
+    EXPECT_EQ(v, 63u);
+    EXPECT_FALSE(decodeIndexNumber("A-", v));
+    EXPECT_FALSE(decodeIndexNumber("", v));
+}
+
+TEST(FreeDict, MeaningsSkipHeadwordExamplesAndNotes) {
+    std::string entry =
+        "house /haus/\nHaus <neut>, Gebäude <neut>\n      \"build a house\"  - ein Haus bauen\n"
+        "         Note: auf\n   Synonym: {home}\n see: {houses}\n\n";
+    EXPECT_EQ(meaningsOfEntry(entry), (std::vector<std::string>{"Haus (neut), Gebäude (neut)"}));
+    EXPECT_EQ(meaningsOfEntry("cat /kæt/\n1. gato\n2. felino\n"),
+              (std::vector<std::string>{"gato", "felino"}));
+}
+
+TEST(DictionaryPage, ClientExtractsEveryMeaningEscaped) {
+    std::string page = dictionaryPage("a&b", {"Haus (neut)", "R&D <x>", "dct-tt"});
+    EXPECT_EQ(clientrules::extractDictionaryEntries(page),
+              "1. Haus (neut)\r\n2. R&amp;D &lt;x&gt;\r\n3. dct-tt\r\n");
+    EXPECT_EQ(clientrules::extractDictionaryEntries(dictionaryPage("nothing", {})), "");
+    EXPECT_EQ(page.find("\"dct-elb\""), page.rfind("\"dct-elb\""));
+}
+
+TEST(DictionaryPage, TruncationKeepsWholeCharacters) {
+    std::string text = "ab\xC3\xA9";  // "abé"
+    EXPECT_EQ(truncateUtf8(text, 3), "ab");
+    EXPECT_EQ(truncateUtf8(text, 4), text);
+}
+
+TEST(Apertium, EscapingAndUnformatting) {
+    EXPECT_EQ(escapeForApertium("a[b]{c}^d$e/f\\g@h<i>j"), "a\\[b\\]\\{c\\}\\^d\\$e\\/f\\\\g\\@h\\<i\\>j");
+    EXPECT_EQ(escapeForApertium(std::string("a\0b\nc", 5)), "a b c");
+    EXPECT_EQ(unformatApertiumOutput("La casa \\<3 \\/ \\@x.[][\n]"), "La casa <3 / @x.");
+    EXPECT_EQ(unformatApertiumOutput("Hola[[t:b:x]]mundo[][\n]"), "Holamundo");
+}
+
+TEST(Apertium, ModeCommandsBecomeArgumentVectorsWithoutAShell) {
+    std::vector<StageCommand> stages;
+    std::string error;
+    ASSERT_TRUE(parseModeCommand(
+        "lt-proc -z '/p/a b.bin' | apertium-tagger -z -g $2 '/p/x.prob' | lt-proc -z $1 '/p/gen.bin'",
+        stages, error))
+        << error;
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages[0], (StageCommand{"lt-proc", "-z", "/p/a b.bin"}));
+    EXPECT_EQ(stages[1], (StageCommand{"apertium-tagger", "-z", "-g", "/p/x.prob"}));
+    EXPECT_EQ(stages[2], (StageCommand{"lt-proc", "-z", "-n", "/p/gen.bin"}));
+    for (const char* bad : {"a | | b", "a $(rm x)", "a; b", "a `b`", "a 'unclosed", ""})
+        EXPECT_FALSE(parseModeCommand(bad, stages, error)) << bad;
+}
+
+TEST(LibreTranslate, JsonStringsRoundTrip) {
+    std::string value;
+    ASSERT_TRUE(jsonStringField("{\"translatedText\": \"a\\\"b\\\\c\\n\\u00e9\\ud83d\\ude00\"}",
+                                "translatedText", value));
+    EXPECT_EQ(value, "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_FALSE(jsonStringField("{\"translatedText\": 5}", "translatedText", value));
+    EXPECT_FALSE(jsonStringField("{\"translatedText\": \"\\ud800\"}", "translatedText", value));
+    std::string quoted = jsonQuote("x\"y\\z\n\x01");
+    EXPECT_EQ(quoted, "\"x\\\"y\\\\z\\n\\u0001\"");
+    ASSERT_TRUE(jsonStringField("{\"k\":" + quoted + "}", "k", value));
+    EXPECT_EQ(value, "x\"y\\z\n\x01");
+    EXPECT_EQ(LibreTranslateClient::remoteCode("iw"), "he");
+    EXPECT_EQ(LibreTranslateClient::remoteCode("zh-TW"), "zt");
+}
+
+TEST(Config, FlagsOverrideFileAndBadValuesAreRefused) {
+    char path[] = "/tmp/vlx-config-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::string text = "# comment\nport = 9000\nthreads=3\nlibretranslate = en|de http://127.0.0.1:5000\n";
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+
+    ServiceConfig config;
+    std::string error;
+    const char* argv[] = {"svc", "--config", path, "--port=9001", "--api-key", "abc_DEF-1"};
+    ASSERT_EQ(parseCommandLine(6, argv, config, error), ConfigOutcome::Run) << error;
+    EXPECT_EQ(config.port, 9001);
+    EXPECT_EQ(config.threads, 3);
+    EXPECT_EQ(config.apiKey, "abc_DEF-1");
+    ASSERT_EQ(config.libreTranslate.size(), 1u);
+    EXPECT_EQ(config.libreTranslate[0].target, "de");
+    unlink(path);
+
+    ServiceConfig defaults;
+    EXPECT_EQ(defaults.apiKey.size(), 86u);
+    EXPECT_EQ(defaults.host, "127.0.0.1");
+    EXPECT_EQ(defaults.port, 8089);
+
+    struct Bad {
+        const char* name;
+        const char* value;
+    } bad[] = {{"port", "70000"}, {"port", "12x"}, {"api_key", "has space"}, {"api_key", ""},
+               {"apertium_preload", "english"}, {"libretranslate", "en-de http://x"},
+               {"no_such_setting", "1"}, {"log_requests", "maybe"}};
+    for (const auto& b : bad) {
+        ServiceConfig c;
+        EXPECT_FALSE(applySetting(c, b.name, b.value, error)) << b.name << "=" << b.value;
+        EXPECT_EQ(error.find("has space"), std::string::npos);  // the key is never echoed
+    }
+    const char* help[] = {"svc", "--help"};
+    EXPECT_EQ(parseCommandLine(2, help, config, error), ConfigOutcome::ShowHelp);
+    const char* stray[] = {"svc", "oops"};
+    EXPECT_EQ(parseCommandLine(2, stray, config, error), ConfigOutcome::Invalid);
+}
