@@ -355,3 +355,19 @@ TEST(Pairs, ListsEnginesAndDictionaries) {
     EXPECT_NE(r.body.find("{\"source\":\"en\",\"target\":\"de\",\"engine\":\"freedict\"}"), std::string::npos);
     EXPECT_EQ(get("/ajax/services/language/pairs?v=1.0").status, 403);
 }
+
+TEST(ApertiumPool, LeastRecentlyUsedPipelineMakesRoomUnderTheBudget) {
+    ApertiumOptions options;
+    options.memoryBudgetBytes = 16ull * 1024 * 1024;  // less than any one pipeline
+    ApertiumPool pool(options);
+    std::string error;
+    ASSERT_TRUE(pool.start(error)) << error;
+    EXPECT_TRUE(pool.runningDirections().empty());
+    ASSERT_EQ(pool.translate("en", "ca", "The house.").status, TranslateStatus::Ok);
+    ASSERT_EQ(pool.translate("en", "es", "The house.").status, TranslateStatus::Ok);
+    // The one just used stays even over budget; the older one was stopped.
+    EXPECT_EQ(pool.runningDirections(), std::vector<std::string>{"eng-spa"});
+    auto again = pool.translate("en", "ca", "The house.");
+    EXPECT_EQ(again.status, TranslateStatus::Ok);
+    EXPECT_NE(again.text.find("casa"), std::string::npos);
+}
