@@ -1,0 +1,52 @@
+#pragma once
+
+namespace verbalynx
+{
+// The four libcurl entry points the transport uses, resolved by name from a
+// library loaded at run time (libcurl.dll from the data folder on Windows).
+// libcurl's own header is not included: on Windows it pulls in winsock2.h.
+struct CurlEntryPoints
+{
+    using Init = void* (*)();
+    using Setopt = int (*) (void* handle, int option, ...);
+    using Perform = int (*) (void* handle);
+    using Cleanup = void (*) (void* handle);
+
+    Init init = nullptr;
+    Setopt setopt = nullptr;
+    Perform perform = nullptr;
+    Cleanup cleanup = nullptr;
+
+    bool isComplete() const
+    {
+        return init != nullptr && setopt != nullptr && perform != nullptr && cleanup != nullptr;
+    }
+};
+
+// libcurl's option numbers and constants (a stable part of its ABI; a native
+// test checks them against the installed curl.h).
+namespace curl
+{
+enum Option : int
+{
+    optWriteData        = 10001,
+    optUrl              = 10002,
+    optProxy            = 10004,
+    optWriteFunction    = 20011,
+    optTimeout          = 13,
+    optReferer          = 10016,
+    optUserAgent        = 10018,
+    optLowSpeedLimit    = 19,
+    optLowSpeedTime     = 20,
+    optHeader           = 42,
+    optFollowLocation   = 52,
+    optProxyPort        = 59,
+    optConnectTimeout   = 78,
+    optProxyAuth        = 111,
+    optProxyUsername    = 10175,
+    optProxyPassword    = 10176
+};
+
+inline constexpr long authBasic = 1;
+} // namespace curl
+} // namespace verbalynx

@@ -1,0 +1,122 @@
+#include "HttpTransport.h"
+
+#include <cstring>
+
+#include "engine/Utf8Text.h"
+
+namespace verbalynx
+{
+void applyProxySettings (const juce::PropertySet& settings, ProxySettings& proxy, PasswordReader readPassword)
+{
+    proxy.useProxy = settings.getBoolValue ("UseProxyServer", false);
+    proxy.requiresAuthentication = settings.getBoolValue ("ProxyServerRequiresAuthentication", false);
+    proxy.host = settings.getValue ("Proxyserver", {});
+    proxy.port = settings.getValue ("Port", {});
+    proxy.user = settings.getValue ("Username", {});
+    proxy.password = readPassword != nullptr ? readPassword (settings) : settings.getValue ("Password", {});
+}
+
+long proxyPortNumber (const juce::String& port)
+{
+    auto text = port.getCharPointer();
+    text.incrementToEndOfWhitespace();
+
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = text.getAndAdvance() == '-';
+
+    long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = juce::jmin (value * 10 + (long) (*text - '0'), 1000000L);
+
+    return negative ? -value : value;
+}
+} // namespace verbalynx
+
+namespace
+{
+// libcurl's write callback: appends the block to the buffer it was given.
+size_t appendToBlock (char* data, size_t size, size_t count, void* buffer)
+{
+    const size_t bytes = size * count;
+    static_cast<juce::MemoryBlock*> (buffer)->append (data, bytes);
+    return bytes;
+}
+} // namespace
+
+HttpTransport::HttpTransport (const verbalynx::CurlEntryPoints& entryPoints, const verbalynx::TransportTimeLimits& timeLimits)
+    : curl (entryPoints), limits (timeLimits)
+{
+    if (curl.isComplete())
+        handle = curl.init();
+}
+
+HttpTransport::~HttpTransport()
+{
+    if (handle != nullptr)
+        curl.cleanup (handle);
+}
+
+juce::String HttpTransport::get (const juce::String& url, const juce::String& referer, int& resultCode, juce::MemoryBlock* sink)
+{
+    using namespace verbalynx::curl;
+
+    if (handle == nullptr)
+    {
+        resultCode = verbalynx::transportNoLibrary;
+        return {};
+    }
+
+    response = juce::MemoryBlock();
+
+    // libcurl copies every string option, so the UTF-8 buffers need only
+    // live until the call returns.
+    curl.setopt (handle, optUrl, url.toRawUTF8());
+    curl.setopt (handle, optHeader, 0L);
+    curl.setopt (handle, optFollowLocation, 1L);
+    curl.setopt (handle, optWriteFunction, &appendToBlock);
+    curl.setopt (handle, optWriteData, &response);
+
+    if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
+    {
+        curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
+        curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
+
+        if (proxy.requiresAuthentication)
+        {
+            curl.setopt (handle, optProxyAuth, authBasic);
+            curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
+            curl.setopt (handle, optProxyPassword, proxy.password.toRawUTF8());
+        }
+    }
+
+    curl.setopt (handle, optReferer, referer.toRawUTF8());
+    curl.setopt (handle, optUserAgent, userAgent);
+
+    // The short limit lets a start without network fail fast. Later requests
+    // are bounded too: they block the message thread and with it the keyboard
+    // hook, so a server that accepts and never answers must not hold them.
+    const long overall = firstRequestPending ? limits.firstRequest
+                                             : (sink != nullptr ? limits.download : limits.request);
+    curl.setopt (handle, optTimeout, overall);
+    curl.setopt (handle, optConnectTimeout, limits.connect);
+    curl.setopt (handle, optLowSpeedLimit, 1L);
+    curl.setopt (handle, optLowSpeedTime, limits.stall);
+
+    if (curl.perform (handle) != 0)
+    {
+        resultCode = verbalynx::transportRequestFailed;
+        return {};
+    }
+
+    firstRequestPending = false;
+    resultCode = verbalynx::transportOk;
+
+    if (sink != nullptr)
+    {
+        sink->append (response.getData(), response.getSize());
+        return {};
+    }
+
+    return verbalynx::textFromUtf8Bytes (response.getData(), response.getSize());
+}
