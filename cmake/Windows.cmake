@@ -83,6 +83,9 @@ set(VERBALYNX_PRODUCED_FILES
 add_test(NAME imports_are_system_dlls
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-imports.sh ${VERBALYNX_TRIPLET}-objdump ${VERBALYNX_PRODUCED_FILES})
 
+add_test(NAME hook_library_has_shared_section
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-shared-section.sh ${VERBALYNX_TRIPLET}-objdump $<TARGET_FILE:verbalynx_hook>)
+
 if(VERBALYNX_RUNS_UNDER_WINE)
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Does all set-up, builds every configuration and runs every test:
+#   native  plain C++ units with ASan and UBSan
+#   x86_64  the same units, the Win32 adapters and the program, under wine64 on Xvfb
+#   i686    the shipped 32-bit build: compiled, linked and its imports checked
+#   service the service's tests on loopback
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
+
+passed=0; failed=0
+suite() { # name, command...
+    local name=$1; shift
+    echo "=== $name"
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "=== $name FAILED"; fi
+}
+
+ctest_in() { (cd "$root/build/$1" && ctest --output-on-failure --timeout 600); }
+
+run_native() { bash scripts/build.sh native && ctest_in native; }
+run_i686()   { bash scripts/build.sh i686 && ctest_in i686; }
+run_x86_64() {
+    bash scripts/build.sh x86_64 || return 1
+    (
+        # One display and one wine server for the whole suite.
+        export VERBALYNX_WINE_ROOT=$root/build/wine
+        source scripts/wine-env.sh
+        verbalynx_ensure_display || exit 1
+        verbalynx_ensure_prefix
+        wineserver -p
+        ctest_in x86_64
+        status=$?
+        wineserver -k 2>/dev/null
+        verbalynx_stop_display
+        exit $status
+    )
+}
+run_service() { bash service/scripts/test.sh; }
+
+start=$SECONDS
+suite native run_native
+suite x86_64 run_x86_64
+suite i686 run_i686
+[ -x service/scripts/test.sh ] && suite service run_service
+echo "total time: $((SECONDS - start)) s"
+echo "suites: $passed passed, $failed failed"
+[ $failed -eq 0 ]
