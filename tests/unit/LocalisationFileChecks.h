@@ -39,7 +39,7 @@ inline juce::StringArray expectedKeysOf (int number)
     for (auto* text : languageNameSourceTexts)
         keys.add (juce::String::fromUTF8 (text));
     for (auto* text : interfaceSourceTexts)
-        keys.add (number == 184 && juce::String (text) == "Ok" ? juce::String ("OK") : juce::String::fromUTF8 (text));
+        keys.add (number == 184 && std::strcmp (text, "Ok") == 0 ? juce::String ("OK") : juce::String::fromUTF8 (text));
     return keys;
 }
 
