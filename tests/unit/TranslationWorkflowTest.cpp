@@ -358,7 +358,7 @@ TEST_F (TranslationWorkflowRun, UnchangedAnswerRetriesOnceWithTheExchangedPair)
     service.urls.clear();
     desktop.events.clear();
     run ("Text", { connectionFailure, translation ("Text"), translation ("Text") });
-    EXPECT_EQ (service.urls, juce::StringArray (dictUrl ("Text", "de", "en").isEmpty() ? "" : detectUrl ("Text"),
+    EXPECT_EQ (service.urls, juce::StringArray (detectUrl ("Text"),
                                                 translateUrl ("Text", "de", "en"), translateUrl ("Text", "en", "de")));
     EXPECT_EQ (state.translationResult, "Text");
 }

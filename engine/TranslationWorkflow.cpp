@@ -1,0 +1,392 @@
+#include "TranslationWorkflow.h"
+
+#include <algorithm>
+#include <string>
+
+namespace verbalynx
+{
+namespace
+{
+constexpr char32_t rightDoubleQuotationMark = 0x201d;
+
+std::u32string codePoints (const juce::String& text)
+{
+    std::u32string result;
+    result.reserve (static_cast<size_t> (text.length()));
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        result += static_cast<char32_t> (p.getAndAdvance());
+
+    return result;
+}
+
+juce::String fromCodePoints (const std::u32string& text)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
+}
+
+bool isWhitespace (char32_t ch)
+{
+    return juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (ch));
+}
+
+juce::String localised (const char* germanText)
+{
+    return juce::translate (juce::String (juce::CharPointer_UTF8 (germanText)));
+}
+} // namespace
+
+//==============================================================================
+void swapLanguages (TranslationState& state, const LanguageLookup& languages, bool useAlternative)
+{
+    int newTarget = state.sourceLanguageIndex;
+
+    if (useAlternative && newTarget == languages.automaticIndex() && state.alternativeLanguageCode.isNotEmpty())
+    {
+        const int alternative = languages.indexOfCode (state.alternativeLanguageCode);
+        if (alternative >= 0)
+            newTarget = alternative;
+    }
+
+    state.sourceLanguageIndex = state.targetLanguageIndex;
+    state.targetLanguageIndex = newTarget;
+}
+
+juce::Array<int> recordLineBreaks (const juce::String& text, bool fromEnd)
+{
+    auto characters = codePoints (text);
+    if (fromEnd)
+        std::reverse (characters.begin(), characters.end());
+
+    juce::Array<int> lineBreaks;
+    int count = 0;
+
+    for (auto ch : characters)
+    {
+        if (isSentenceEnd (static_cast<juce::juce_wchar> (ch)))
+            ++count;
+        else if (ch == '\n' && count > 0)
+            lineBreaks.add (count);
+    }
+
+    return lineBreaks;
+}
+
+void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, bool fromEnd)
+{
+    auto t = codePoints (text);
+    int count = 0;
+
+    if (! fromEnd)
+    {
+        for (size_t i = 0; i < t.size(); ++i)
+        {
+            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! lineBreaks.contains (++count))
+                continue;
+
+            size_t breakPoint = i + 1;
+            if (breakPoint < t.size() && t[breakPoint] == rightDoubleQuotationMark)
+                ++breakPoint;
+
+            size_t restStart = breakPoint;
+            while (restStart < t.size() && isWhitespace (t[restStart]))
+                ++restStart;
+
+            t = t.substr (0, breakPoint) + U"\r\n" + t.substr (restStart);
+            i = breakPoint + 1; // the walk goes on after the CR LF
+        }
+    }
+    else
+    {
+        for (size_t i = t.size(); i-- > 0;)
+        {
+            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! lineBreaks.contains (++count))
+                continue;
+
+            size_t p = i;
+            if (p + 1 < t.size() && t[p + 1] == rightDoubleQuotationMark && p > 1)
+                --p;
+
+            // A sentence end at the very start leaves nothing to break from.
+            if (p == 0)
+                continue;
+
+            // The space between two sentences gives way to the line break;
+            // any other character stays.
+            const size_t keepUpTo = isWhitespace (t[p - 1]) ? p - 1 : p;
+            t = t.substr (0, keepUpTo) + U"\r\n" + t.substr (p);
+            i = keepUpTo;
+        }
+    }
+
+    text = fromCodePoints (t);
+}
+
+juce::String normaliseWhitespace (const juce::String& text)
+{
+    auto result = text.replaceCharacters ("\r\n\t/\\", "     ").trim();
+
+    for (int length = -1; length != result.length();)
+    {
+        length = result.length();
+        result = result.replace ("  ", " ");
+    }
+
+    return result;
+}
+
+juce::String restoreSentenceOrder (const juce::String& text)
+{
+    auto reversed = codePoints (text);
+    std::reverse (reversed.begin(), reversed.end());
+
+    std::vector<std::u32string> segments (1);
+    for (auto ch : reversed)
+    {
+        segments.back() += ch;
+        if (isSentenceEnd (static_cast<juce::juce_wchar> (ch)))
+            segments.emplace_back();
+    }
+
+    std::u32string result;
+    for (auto segment = segments.rbegin(); segment != segments.rend(); ++segment)
+        result += *segment;
+
+    std::reverse (result.begin(), result.end());
+    return fromCodePoints (result);
+}
+
+//==============================================================================
+TranslationWorkflow::TranslationWorkflow (HttpClient& transportToUse, const LanguageLookup& languageList,
+                                          WorkflowClipboard& clipboardToUse, ResultPresenter& presenterToUse,
+                                          CaptureSession& captureToUse, ServiceEndpoints serviceEndpoints)
+    : transport (transportToUse), languages (languageList), clipboard (clipboardToUse),
+      presenter (presenterToUse), capture (captureToUse), endpoints (std::move (serviceEndpoints))
+{
+}
+
+void TranslationWorkflow::translateCapturedText (TranslationState& state, const WorkflowOptions& options,
+                                                 WindowHandle foregroundWindowAtCapture)
+{
+    const bool writesClipboard = options.copyToClipboard || options.substitute;
+
+    // 1. Nothing of ours will land on the clipboard: give the user's text back now.
+    if (! writesClipboard)
+        clipboard.restoreBackup();
+
+    // 2.-5. Prepare the text.
+    const int savedSource = state.sourceLanguageIndex;
+    juce::String detectedLanguage;
+    bool swapped = false, translated = false, reliable = false;
+
+    const auto lineBreaks = recordLineBreaks (state.capturedText, languages.isTargetRightToLeft());
+    state.capturedText = normaliseWhitespace (state.capturedText);
+    const auto pieces = splitEncodedText (state.capturedText);
+    state.translationResult = {};
+
+    const auto connectionErrorText = localised (u8"Verbindung zu Google Übersetzung konnte nicht hergestellt werden!");
+    const auto untranslatedErrorText = localised (u8"Google hat diesen Text nicht übersetzen können!");
+
+    auto sourceCode = [&] { return languages.codeAt (state.sourceLanguageIndex); };
+    auto targetCode = [&] { return languages.codeAt (state.targetLanguageIndex); };
+    auto swap = [&] (bool useAlternative)
+    {
+        swapLanguages (state, languages, useAlternative);
+        swapped = ! swapped;
+    };
+
+    // 6. What this run may do.
+    const bool useDictionary = options.useDictionary && isDictionaryCandidate (pieces[0]);
+    const bool sourceIsAutomatic = state.sourceLanguageIndex == languages.automaticIndex();
+    const bool canSwap = ! sourceIsAutomatic
+                      || (state.alternativeLanguageCode.isNotEmpty() && state.alternativeLanguageCode != targetCode());
+
+    // 7. Detection. A failed request or an answer without a language is ignored.
+    if (canSwap || useDictionary)
+    {
+        const auto reply = requestDetection (transport, endpoints, pieces[0]);
+        const auto detection = parseDetectionResponse (reply.text);
+
+        if (reply.errorCode == transportOk && detection.found && detection.languageCode.isNotEmpty())
+        {
+            const auto& code = detection.languageCode;
+            reliable = detection.reliable;
+            const bool detectedIsTarget = code == targetCode();
+            const bool detectedIsSource = ! sourceIsAutomatic && code == sourceCode();
+
+            bool accepted = false;
+            if (! useDictionary && (detectedIsTarget || detectedIsSource))
+            {
+                reliable = true;
+                accepted = true;
+            }
+            else
+            {
+                accepted = reliable || (useDictionary && sourceIsAutomatic);
+            }
+
+            if (accepted)
+            {
+                detectedLanguage = code;
+
+                if ((detectedIsTarget || detectedIsSource) && canSwap)
+                {
+                    if (! sourceIsAutomatic)
+                        detectedLanguage = {};
+
+                    if (! detectedIsSource)
+                        swap (true);
+                }
+                else if (const int index = languages.indexOfCode (code); index >= 0)
+                {
+                    state.sourceLanguageIndex = index;
+                }
+            }
+            else if (useDictionary && ! sourceIsAutomatic)
+            {
+                // A fixed source and an uncertain detection: trust the source
+                // unless the text looks like the target language.
+                if (detectedIsTarget && ! detectedIsSource)
+                {
+                    swap (true);
+                    detectedLanguage = {};
+                }
+                else
+                {
+                    detectedLanguage = sourceCode();
+                }
+            }
+        }
+    }
+
+    // 8. Dictionary lookup, at most two attempts.
+    if (useDictionary && (detectedLanguage.isNotEmpty() || swapped))
+    {
+        for (int attempt = 0; attempt < 2 && ! translated; ++attempt)
+        {
+            const auto reply = requestDictionary (transport, endpoints, pieces[0], sourceCode(), targetCode());
+
+            if (reply.errorCode == transportOk)
+            {
+                state.translationResult = extractDictionaryEntries (reply.text);
+                translated = state.translationResult.isNotEmpty();
+            }
+
+            if (! translated && attempt == 0 && ! sourceIsAutomatic && ! reliable && canSwap)
+            {
+                swap (! swapped);
+                detectedLanguage = {};
+            }
+        }
+    }
+
+    // 9. Translation, piece by piece.
+    if (! translated)
+    {
+        bool connectionLost = false;
+
+        for (int i = 0; i < pieces.size() && ! connectionLost; ++i)
+        {
+            juce::String answer;
+            bool retry = false;
+
+            for (int attempts = 0;; ++attempts)
+            {
+                const auto reply = requestTranslation (transport, endpoints, pieces[i], sourceCode(), targetCode());
+
+                if (reply.errorCode != transportOk)
+                {
+                    state.translationResult << connectionErrorText;
+                    connectionLost = true;
+                    break;
+                }
+
+                const auto parsed = parseTranslationResponse (reply.text);
+
+                if (parsed.hasTranslation)
+                {
+                    if (detectedLanguage.isEmpty() && parsed.detectedSourceCode.isNotEmpty())
+                        detectedLanguage = parsed.detectedSourceCode;
+
+                    translated = true;
+                    answer = parsed.translatedText;
+
+                    // The text came back unchanged: it is already in the
+                    // target language, so try the other direction.
+                    if (percentEncode (answer) == pieces[i] && sourceCode() != targetCode())
+                    {
+                        retry = true;
+                        swap (! swapped);
+                        detectedLanguage = {};
+                    }
+                }
+                else
+                {
+                    state.translationResult << untranslatedErrorText;
+                    answer = reply.text;
+                }
+
+                if (! (retry && attempts + 1 < 2))
+                    break;
+            }
+
+            if (connectionLost)
+                break;
+
+            state.translationResult << answer;
+            if (i < pieces.size() - 1)
+                state.translationResult << " ";
+        }
+    }
+
+    // 10. Undo the swaps and finish the text.
+    if (swapped)
+        swapLanguages (state, languages, false);
+
+    state.sourceLanguageIndex = savedSource;
+
+    if (translated)
+    {
+        const bool rightToLeft = languages.isTargetRightToLeft();
+
+        if (! rightToLeft)
+            restoreLineBreaks (state.translationResult, lineBreaks, false);
+
+        // For a right-to-left target the clipboard gets the logical order.
+        if (writesClipboard)
+            clipboard.putText (state.translationResult);
+
+        if (rightToLeft)
+        {
+            state.translationResult = restoreSentenceOrder (presenter.reorderForDisplay (state.translationResult));
+            restoreLineBreaks (state.translationResult, lineBreaks, true);
+        }
+
+        // Name the language of the text only when it tells the user something.
+        if (swapped && ! sourceIsAutomatic)
+            detectedLanguage = {};
+        else if (state.foregroundWindowOfLastResult == foregroundWindowAtCapture
+                 && state.alternativeLanguageCode == detectedLanguage && ! swapped)
+            detectedLanguage = {};
+
+        if (detectedLanguage.isNotEmpty() && detectedLanguage != targetCode() && languages.indexOfCode (detectedLanguage) >= 0)
+            state.alternativeLanguageCode = detectedLanguage;
+
+        state.foregroundWindowOfLastResult = foregroundWindowAtCapture;
+    }
+
+    // 11. Hand-off.
+    if (options.substitute && translated)
+    {
+        capture.sendPasteKeystroke();
+    }
+    else
+    {
+        const auto pointer = presenter.pointerPosition();
+        presenter.showResult (pointer.x, pointer.y, state.translationResult, detectedLanguage, translated);
+    }
+
+    capture.restoreBusyPointer();
+    capture.clearCaptureInProgress();
+}
+} // namespace verbalynx
