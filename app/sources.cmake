@@ -1,5 +1,6 @@
 list(APPEND VERBALYNX_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ResourceImage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowShape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VerbalynxApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWinVerbalynxComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskbarComponent.cpp)

@@ -21,9 +21,26 @@ function(verbalynx_add_juce_library target)
         list(APPEND sources ${source})
     endforeach()
 
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} SYSTEM PUBLIC ${JUCE_MODULES_DIR})
-    target_compile_definitions(${target} PUBLIC
+    # Developers with several build trees of one target can link the JUCE
+    # library of another tree instead of compiling it again:
+    #   -DVERBALYNX_JUCE_FROM=/path/to/build/x86_64
+    set(prebuilt "${VERBALYNX_JUCE_FROM}/lib${target}.a")
+    if(VERBALYNX_JUCE_FROM AND EXISTS "${prebuilt}")
+        add_library(${target} STATIC IMPORTED GLOBAL)
+        set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${prebuilt}")
+        set(scope INTERFACE)
+    else()
+        add_library(${target} STATIC ${sources})
+        set(scope PUBLIC)
+        # Third-party code: its warnings are not ours to fix.
+        target_compile_options(${target} PRIVATE -w)
+        if(WIN32)
+            target_compile_options(${target} PRIVATE -Wa,-mbig-obj)
+        endif()
+    endif()
+
+    target_include_directories(${target} SYSTEM ${scope} ${JUCE_MODULES_DIR})
+    target_compile_definitions(${target} ${scope}
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         JUCE_STANDALONE_APPLICATION=1
         JUCE_WEB_BROWSER=0
@@ -35,15 +52,12 @@ function(verbalynx_add_juce_library target)
         $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
         $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
     foreach(module IN LISTS modules)
-        target_compile_definitions(${target} PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
+        target_compile_definitions(${target} ${scope} JUCE_MODULE_AVAILABLE_${module}=1)
     endforeach()
-    # Third-party code: its warnings are not ours to fix.
-    target_compile_options(${target} PRIVATE -w)
 
     if(WIN32)
-        target_compile_options(${target} PRIVATE -Wa,-mbig-obj)
-        target_include_directories(${target} SYSTEM PUBLIC ${VERBALYNX_DEPS_PREFIX}/include /usr/${VERBALYNX_TRIPLET}/include)
-        target_link_libraries(${target} PUBLIC
+        target_include_directories(${target} SYSTEM ${scope} ${VERBALYNX_DEPS_PREFIX}/include /usr/${VERBALYNX_TRIPLET}/include)
+        target_link_libraries(${target} ${scope}
             ${VERBALYNX_DEPS_PREFIX}/lib/libpng16.a
             ${VERBALYNX_DEPS_PREFIX}/lib/libjpeg.a
             /usr/${VERBALYNX_TRIPLET}/lib/libz.a
@@ -51,6 +65,6 @@ function(verbalynx_add_juce_library target)
             rpcrt4 winmm dxgi gdi32 user32 shell32 comctl32 advapi32 crypt32)
     else()
         find_package(Threads REQUIRED)
-        target_link_libraries(${target} PUBLIC Threads::Threads ${CMAKE_DL_LIBS} rt z)
+        target_link_libraries(${target} ${scope} Threads::Threads ${CMAKE_DL_LIBS} rt z)
     endif()
 endfunction()
