@@ -2,6 +2,7 @@
 
 #include "TaskbarComponent.h"
 #include "app/ResourceImage.h"
+#include "engine/ReorderForDisplay.h"
 #include "update/EmbeddedModules.h"
 
 namespace
@@ -22,7 +23,13 @@ MainWinVerbalynxComponent::MainWinVerbalynxComponent()
 MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
 {
     taskbarIcon.reset();
+    verbalynx::setBidiOwner (nullptr);
     verbalynx::freeModule (fribidiModule);
+}
+
+int MainWinVerbalynxComponent::settingsTabCount() const
+{
+    return 4;
 }
 
 void MainWinVerbalynxComponent::paint (juce::Graphics& g)
@@ -35,6 +42,7 @@ void MainWinVerbalynxComponent::writeAndLoadModules()
     using namespace verbalynx;
 
     // The bidi library is written and loaded at every start.
+    setBidiOwner (&fribidiLog2Vis);
     const juce::File bidi = dataFolder().getChildFile ("bidi.dll");
     writeResourceToFile (resourceType::dll, resourceBidiLibrary, bidi);
     fribidiModule = loadModuleFromFile (bidi);

@@ -17,6 +17,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Tabs of the settings window: four in normal mode, one in proxy mode.
+    int settingsTabCount() const;
+
     // --- Embedded modules and bidi reordering --------------------------------
     void* fribidiModule = nullptr;
     void* fribidiLog2Vis = nullptr;
