@@ -26,14 +26,15 @@ inline constexpr unsigned CMD_OPEN_SETTINGS_FILE = 0x8004;
 inline constexpr std::uint32_t MESSAGE_TAG = 0x56584C4Bu; // "VXLK"
 
 // wParam of the copy of WM_DRAWCLIPBOARD that the capture controller forwards;
-// the main window ignores notifications that carry it.
-inline constexpr std::uint32_t FORWARD_MARK = 0x56584657u; // "VXFW"
+// the main window ignores notifications that carry it. Kept within 16 bits.
+inline constexpr std::uint32_t FORWARD_MARK = 0x5646u; // "VF"
 
-// The virtual key the watchdog sends as a keyboard heartbeat: VK_F24, which no
-// real keyboard has and no application binds by default.
-inline constexpr unsigned HEARTBEAT_KEY = 0x87;
+// The virtual key the watchdog sends as a keyboard heartbeat: 0x97, from a
+// range Windows leaves unassigned, so no application reacts to it.
+inline constexpr unsigned HEARTBEAT_KEY = 0x97;
 
 // The text put on the clipboard before the copy request; a clipboard still
-// holding it afterwards means nothing was copied. Compared ignoring case.
-inline constexpr const char* CLIPBOARD_SENTINEL = "{Verbalynx-capture-sentinel-5f0c2a}";
+// holding it afterwards means nothing was copied. A GUID in registry form
+// without braces (36 characters); compared ignoring case.
+inline constexpr const char* CLIPBOARD_SENTINEL = "5F0C2A1E-9B3D-4C7A-8E61-2D4B9A7C3F05";
 } // namespace verbalynx::hook

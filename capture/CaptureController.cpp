@@ -1,0 +1,315 @@
+#include "capture/CaptureController.h"
+
+#include <cstring>
+
+#include "hooklib/HookProtocol.h"
+
+namespace verbalynx
+{
+namespace
+{
+WindowHandle asWindow (std::uintptr_t value) { return reinterpret_cast<WindowHandle> (value); }
+WindowHandle asWindow (std::intptr_t value) { return reinterpret_cast<WindowHandle> (value); }
+
+bool isTagged (std::intptr_t lParam)
+{
+    return static_cast<std::uintptr_t> (lParam) == hook::MESSAGE_TAG;
+}
+
+// GUID_MONITOR_POWER_ON {02731015-4510-4526-99E6-E5A17EBD1AEA} as it lies in memory.
+const unsigned char monitorPowerGuid[16] = { 0x15, 0x10, 0x73, 0x02, 0x10, 0x45, 0x26, 0x45,
+                                             0x99, 0xE6, 0xE5, 0xA1, 0x7E, 0xBD, 0x1A, 0xEA };
+constexpr std::uintptr_t powerSettingChange = 0x8013; // PBT_POWERSETTINGCHANGE
+} // namespace
+
+MonitorPower decodeMonitorPower (std::uintptr_t wParam, const void* setting)
+{
+    if (wParam != powerSettingChange || setting == nullptr)
+        return MonitorPower::unrelated;
+
+    // POWERBROADCAST_SETTING: the GUID, a 32-bit data length, then the data.
+    const auto* bytes = static_cast<const unsigned char*> (setting);
+    std::uint32_t length = 0;
+    std::memcpy (&length, bytes + 16, sizeof (length));
+
+    if (std::memcmp (bytes, monitorPowerGuid, sizeof (monitorPowerGuid)) != 0 || length == 0)
+        return MonitorPower::unrelated;
+
+    return bytes[20] == 0 ? MonitorPower::off : MonitorPower::on;
+}
+
+CaptureController::CaptureController (CaptureState& s, SupervisionFlags& f, KeyboardHook& k, HookLibrary& h,
+                                      CapturePort& p, CaptureTimers& t, CaptureHost& o)
+    : state (s), supervision (f), keyboard (k), hookLibrary (h), port (p), timers (t), host (o)
+{
+}
+
+void CaptureController::send (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (window != nullptr)
+        port.sendMessage (window, message, wParam, lParam);
+}
+
+MessageAnswer CaptureController::handleMessage (unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    switch (message)
+    {
+        case messages::destroy:
+            return { MessageAnswer::removeAndAnswer, 0 };
+
+        case messages::command:
+            switch (wParam & 0xFFFF)
+            {
+                case hook::CMD_CAPTURE:            return MessageAnswer::value (trigger (lParam));
+                case hook::CMD_SHOW_SETTINGS:      host.showSettings(); return MessageAnswer::value (1);
+                case hook::CMD_OPEN_SETTINGS_FILE: host.openSettingsFile(); return MessageAnswer::value (0);
+                default:                           return MessageAnswer::value (0);
+            }
+
+        case messages::leftButtonDown:
+        case messages::leftButtonDouble:
+        case messages::rightButtonDown:
+            // The arrow to the notification area must not be clicked away.
+            return state.infoArrowRunning ? MessageAnswer::value (1) : MessageAnswer::previous();
+
+        case messages::powerBroadcast:
+            monitorPowerChanged (decodeMonitorPower (wParam, reinterpret_cast<const void*> (lParam)));
+            return MessageAnswer::value (0);
+
+        case messages::destroyClipboard:
+            return MessageAnswer::value (1);
+
+        case messages::drawClipboard:
+            clipboardChanged (wParam, lParam);
+            return MessageAnswer::value (1);
+
+        case messages::changeCbChain:
+            chainChanged (asWindow (wParam), asWindow (lParam));
+            return MessageAnswer::value (1);
+
+        case hook::MSG_SELECTION_COPIED:
+            selectionCopied (asWindow (wParam));
+            return MessageAnswer::value (1);
+
+        case hook::MSG_DISMISS:
+            if (wParam != 0)
+                host.hideMainWindow();
+            else
+                host.hideBubble();
+            return MessageAnswer::value (1);
+
+        case hook::MSG_HEARTBEAT:
+            if (! isTagged (lParam))
+                return MessageAnswer::value (0);
+            keyboard.sendHeartbeatKey();
+            return MessageAnswer::value (1);
+
+        case hook::MSG_COMPANION_ALIVE_A:
+        case hook::MSG_COMPANION_ALIVE_B:
+        case hook::MSG_COMPANION_WINDOW:
+            if (! isTagged (lParam))
+                return MessageAnswer::value (0);
+            if (message == hook::MSG_COMPANION_ALIVE_A)
+                supervision.companionAliveA = true;
+            else if (message == hook::MSG_COMPANION_ALIVE_B)
+                supervision.companionAliveB = true;
+            else
+                supervision.companionWindow = asWindow (wParam);
+            return MessageAnswer::value (1);
+
+        default:
+            return MessageAnswer::previous();
+    }
+}
+
+bool CaptureController::ensureFirstInChain()
+{
+    const WindowHandle main = port.mainWindow();
+
+    if (port.clipboardViewer() == main)
+        return true;
+
+    // Someone joined in front of us: leave and rejoin at the front, so every
+    // clipboard change reaches this window first.
+    port.leaveClipboardChain (state.nextClipboardViewer);
+    state.nextClipboardViewer = nullptr;
+
+    const WindowHandle viewer = port.clipboardViewer();
+
+    if (viewer == main)
+        return false;
+
+    bool lastErrorNegative = false;
+    const WindowHandle successor = port.joinClipboardChain (lastErrorNegative);
+
+    if (successor == viewer && ! lastErrorNegative)
+        state.nextClipboardViewer = successor;
+    else
+        port.reportChainFailure();
+
+    return true;
+}
+
+std::intptr_t CaptureController::trigger (std::intptr_t lParam)
+{
+    if (! ensureFirstInChain())
+    {
+        // Nothing will end this capture: let the next hotkey press start one.
+        state.captureInProgress = false;
+        return 0;
+    }
+
+    state.reinjectHotkeyOnTimeout = (lParam & 0xFFFF) == 0;
+    state.awaitingSentinel = true;
+    state.expectingSelection = true;
+
+    // A capture is still running: the clipboard holds the sentinel or the
+    // last selection, not the user's text.
+    if (timers.captureTimeoutRunning())
+        timers.stopCaptureTimeout();
+    else if (! host.translationGoesToClipboard())
+        state.clipboardBackup.save (port);
+
+    timers.startCaptureTimeout (state.detectionTimeout);
+
+    // Notifies this window synchronously; that notification asks for the copy.
+    port.setClipboardText (hook::CLIPBOARD_SENTINEL);
+    return 1;
+}
+
+void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (wParam == hook::FORWARD_MARK)
+        return;
+
+    if (! state.expectingSelection)
+    {
+        send (state.nextClipboardViewer, messages::drawClipboard, wParam, lParam);
+        return;
+    }
+
+    const WindowHandle main = port.mainWindow();
+    const WindowHandle foreground = port.foregroundWindow();
+    state.foregroundWindowAtCapture = foreground;
+    WindowHandle target = foreground;
+    bool reader = false;
+
+    if (foreground != nullptr && port.windowClassName (foreground) == readerClassName)
+    {
+        const WindowHandle page = port.findWindow (readerClassName, readerTitle);
+
+        if (page != nullptr && port.haveSameWindowRect (page, foreground))
+        {
+            target = page;
+            reader = true;
+        }
+    }
+
+    // The application in front still gets its notification, marked so that
+    // it never comes back to us as a new one.
+    if (target != main)
+    {
+        send (target, messages::drawClipboard, hook::FORWARD_MARK, lParam);
+
+        if (! state.expectingSelection)
+            return; // ended while we waited for that window
+    }
+
+    const juce::String text = port.getClipboardText();
+
+    if (text.equalsIgnoreCase (hook::CLIPBOARD_SENTINEL))
+    {
+        keyboard.sendCopyKeystroke (reader);
+        return;
+    }
+
+    if (state.awaitingSentinel)
+    {
+        // Another program wrote first; its change belongs to the chain.
+        if (target != state.nextClipboardViewer)
+            send (state.nextClipboardViewer, messages::drawClipboard, wParam, lParam);
+        return;
+    }
+
+    endCapture();
+
+    if (text.isEmpty())
+    {
+        state.captureInProgress = false;
+        restoreBusyPointer();
+        return;
+    }
+
+    host.translateCapturedText (text, foreground);
+}
+
+void CaptureController::endCapture()
+{
+    // Both timers belong to the capture that just ended; left running they
+    // would end the next capture or re-send the hotkey after a translation.
+    timers.stopCaptureTimeout();
+    timers.stopCursorTimeout();
+    state.expectingSelection = false;
+}
+
+void CaptureController::selectionCopied (WindowHandle windowUnderPointer)
+{
+    timers.stopCaptureTimeout();
+    state.busyCursorWindow = windowUnderPointer;
+    send (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+    timers.startCursorTimeout (cursorTimeoutMilliseconds);
+}
+
+void CaptureController::restoreBusyPointer()
+{
+    send (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 0, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+}
+
+void CaptureController::onCaptureTimeout()
+{
+    timers.stopCaptureTimeout();
+    hookLibrary.setClipboardCopyImportant (false);
+    state.expectingSelection = false;
+    state.captureInProgress = false;
+
+    if (! host.translationGoesToClipboard())
+        state.clipboardBackup.restore (port);
+
+    if (state.reinjectHotkeyOnTimeout)
+        keyboard.resendHotkey();
+}
+
+void CaptureController::onCursorTimeout()
+{
+    timers.stopCursorTimeout();
+    state.expectingSelection = false;
+    state.captureInProgress = false;
+    restoreBusyPointer();
+}
+
+void CaptureController::chainChanged (WindowHandle removed, WindowHandle successor)
+{
+    if (removed == state.nextClipboardViewer)
+    {
+        state.nextClipboardViewer = successor == port.mainWindow() ? nullptr : successor;
+        return;
+    }
+
+    send (state.nextClipboardViewer, messages::changeCbChain, reinterpret_cast<std::uintptr_t> (removed),
+          reinterpret_cast<std::intptr_t> (successor));
+}
+
+void CaptureController::monitorPowerChanged (MonitorPower power)
+{
+    if (power == MonitorPower::off)
+    {
+        supervision.monitorOff = true;
+    }
+    else if (power == MonitorPower::on)
+    {
+        hookLibrary.setMonitorPoweredOff (false);
+        supervision.monitorOff = false;
+        supervision.skipNextHookCheck = true;
+    }
+}
+} // namespace verbalynx

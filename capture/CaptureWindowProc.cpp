@@ -1,0 +1,57 @@
+#include "capture/CaptureWindowProc.h"
+
+namespace verbalynx
+{
+namespace
+{
+// One main window per process; the GUI thread alone touches these.
+CaptureController* boundController = nullptr;
+WNDPROC previousProcedure = nullptr;
+} // namespace
+
+bool installCaptureWindowProc (HWND mainWindow, CaptureController& controller)
+{
+    const auto previous = reinterpret_cast<WNDPROC> (
+        SetWindowLongPtrW (mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&captureWindowProc)));
+
+    if (previous == nullptr)
+        return false;
+
+    return captureWindowProc (mainWindow, WM_NULL, reinterpret_cast<WPARAM> (&controller),
+                              reinterpret_cast<LPARAM> (previous)) == 1;
+}
+
+LRESULT CALLBACK captureWindowProc (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (boundController == nullptr || previousProcedure == nullptr)
+    {
+        if (message == WM_NULL && wParam != 0 && lParam != 0)
+        {
+            boundController = reinterpret_cast<CaptureController*> (wParam);
+            previousProcedure = reinterpret_cast<WNDPROC> (lParam);
+            return 1;
+        }
+
+        return 0;
+    }
+
+    const MessageAnswer answer = boundController->handleMessage (message, static_cast<std::uintptr_t> (wParam),
+                                                                 static_cast<std::intptr_t> (lParam));
+
+    switch (answer.action)
+    {
+        case MessageAnswer::passOn:
+            return CallWindowProcW (previousProcedure, window, message, wParam, lParam);
+
+        case MessageAnswer::removeAndAnswer:
+            SetWindowLongPtrW (window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (previousProcedure));
+            boundController = nullptr;
+            previousProcedure = nullptr;
+            return answer.result;
+
+        case MessageAnswer::answer:
+        default:
+            return answer.result;
+    }
+}
+} // namespace verbalynx

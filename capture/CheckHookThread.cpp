@@ -1,0 +1,108 @@
+#include "capture/CheckHookThread.h"
+
+#include <juce_events/juce_events.h>
+
+#include "hooklib/HookProtocol.h"
+
+namespace verbalynx
+{
+bool isVistaOrLater()
+{
+    OSVERSIONINFOEXW version {};
+    version.dwOSVersionInfoSize = sizeof (version);
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (! GetVersionExW (reinterpret_cast<OSVERSIONINFOW*> (&version)))
+        return true;
+#pragma GCC diagnostic pop
+
+    return version.dwMajorVersion > 5;
+}
+
+bool isRunningUnderWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process (GetCurrentProcess(), &wow64) && wow64;
+}
+} // namespace verbalynx
+
+CCheckHookThread::CCheckHookThread (HWND window, verbalynx::SupervisionFlags& f, verbalynx::HookLibrary& h,
+                                    juce::PropertySet& s, bool isWow64, std::function<bool()> restartProgram)
+    : juce::Thread ("Verbalynx Check Hook Thread"),
+      mainWindow (window), flags (f), hookLibrary (h), settings (s), wow64 (isWow64),
+      vista (verbalynx::isVistaOrLater()), restart (std::move (restartProgram))
+{
+    flags.monitorOff = false;
+    flags.skipNextHookCheck = false;
+    startThread (juce::Thread::Priority::normal);
+}
+
+CCheckHookThread::~CCheckHookThread()
+{
+    stopThread (2000);
+}
+
+void CCheckHookThread::run()
+{
+    verbalynx::HookWatchdog watchdog (flags, hookLibrary, *this, settings, vista, wow64);
+    watchdog.begin();
+
+    // Our synthetic keys must not keep the screen saver away.
+    BOOL blocked = FALSE;
+    if (SystemParametersInfoW (SPI_GETBLOCKSENDINPUTRESETS, 0, &blocked, 0) && ! blocked)
+        SystemParametersInfoW (SPI_SETBLOCKSENDINPUTRESETS, 1, nullptr, 0);
+
+    while (! threadShouldExit())
+        if (watchdog.runPass() != verbalynx::HookWatchdog::Pass::keepChecking)
+            break;
+}
+
+verbalynx::ForegroundProcess CCheckHookThread::inspectForegroundProcess()
+{
+    verbalynx::ForegroundProcess result;
+    DWORD processId = 0;
+    GetWindowThreadProcessId (GetForegroundWindow(), &processId);
+
+    const DWORD access = vista ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
+    const HANDLE process = OpenProcess (access, FALSE, processId);
+
+    if (process == nullptr)
+    {
+        result.queried = false;
+        return result;
+    }
+
+    BOOL processWow64 = FALSE;
+    if (IsWow64Process (process, &processWow64) && ! processWow64)
+        result.native64 = true;
+
+    CloseHandle (process);
+    return result;
+}
+
+void CCheckHookThread::sendHeartbeat()
+{
+    SendMessageW (mainWindow, verbalynx::hook::MSG_HEARTBEAT, 0, static_cast<LPARAM> (verbalynx::hook::MESSAGE_TAG));
+}
+
+bool CCheckHookThread::waitForExitRequest (int milliseconds)
+{
+    wait (milliseconds);
+    return threadShouldExit();
+}
+
+void CCheckHookThread::closeCompanion (verbalynx::WindowHandle companionWindow)
+{
+    SendMessageW (static_cast<HWND> (companionWindow), WM_CLOSE, 0, 0);
+}
+
+bool CCheckHookThread::restartProgram()
+{
+    return restart != nullptr && restart();
+}
+
+void CCheckHookThread::quit()
+{
+    juce::JUCEApplicationBase::quit();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include <juce_core/juce_core.h>
+
+#include "capture/HookWatchdog.h"
+
+namespace verbalynx
+{
+// GetVersionExW: major version above 5.
+bool isVistaOrLater();
+
+// IsWow64Process for this process: a 32-bit program on 64-bit Windows.
+bool isRunningUnderWow64();
+} // namespace verbalynx
+
+// The watchdog thread: once a second a heartbeat through both hooks, and a
+// restart through the updater when they stopped answering. It starts at
+// construction; the destructor stops it, waiting up to two seconds.
+class CCheckHookThread : public juce::Thread,
+                         private verbalynx::WatchdogPort
+{
+public:
+    // restartProgram: sets the main window's restart request and starts the
+    // updater for a plain restart; true when the updater was started.
+    CCheckHookThread (HWND mainWindow, verbalynx::SupervisionFlags& flags, verbalynx::HookLibrary& hookLibrary,
+                      juce::PropertySet& settings, bool wow64, std::function<bool()> restartProgram);
+    ~CCheckHookThread() override;
+
+    void run() override;
+
+private:
+    verbalynx::ForegroundProcess inspectForegroundProcess() override;
+    void sendHeartbeat() override;
+    bool waitForExitRequest (int milliseconds) override;
+    void closeCompanion (verbalynx::WindowHandle companionWindow) override;
+    bool restartProgram() override;
+    void quit() override;
+
+    HWND mainWindow;
+    verbalynx::SupervisionFlags& flags;
+    verbalynx::HookLibrary& hookLibrary;
+    juce::PropertySet& settings;
+    const bool wow64;
+    const bool vista;
+    std::function<bool()> restart;
+    const int interval = verbalynx::hookCheckInterval;
+
+    JUCE_DECLARE_NON_COPYABLE (CCheckHookThread)
+};

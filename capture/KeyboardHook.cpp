@@ -1,0 +1,213 @@
+#include "capture/KeyboardHook.h"
+
+#include "capture/HookWatchdog.h"
+#include "hooklib/HookProtocol.h"
+
+namespace verbalynx
+{
+KeyboardHook::KeyboardHook (KeyboardHookState& s, CaptureState& c, SupervisionFlags& f, HookLibrary& h, KeyboardPort& p)
+    : state (s), capture (c), supervision (f), hookLibrary (h), port (p)
+{
+}
+
+void KeyboardHook::markKey (std::uint16_t virtualKey, bool down)
+{
+    // Other code of the GUI thread asks GetKeyState about the hotkey; keep its
+    // table in step with what the system was shown.
+    port.setKeyStateDown (virtualKey, down);
+}
+
+KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
+{
+    // The watchdog's probe: proves that this hook is still called. It is not
+    // user activity, and no application may see it.
+    if (virtualKey == hook::HEARTBEAT_KEY)
+    {
+        supervision.heartbeatSeen = true;
+        return KeyVerdict::swallow;
+    }
+
+    recordUserActivity (supervision, hookLibrary);
+
+    const bool keyDown = message == messages::keyDown;
+    const bool keyUp = message == messages::keyUp;
+
+    if (virtualKey == keys::escape)
+    {
+        if (keyUp && state.swallowEscapeRelease)
+        {
+            state.swallowEscapeRelease = false;
+            return KeyVerdict::swallow;
+        }
+
+        if (keyDown)
+        {
+            const bool mainInFront = port.mainWindowIsForeground();
+
+            if (state.bubbleShown || mainInFront)
+            {
+                state.swallowEscapeRelease = true;
+                port.postToMainWindow (hook::MSG_DISMISS, mainInFront ? 1u : 0u);
+                return KeyVerdict::swallow;
+            }
+        }
+    }
+
+    const std::uint32_t key = virtualKey == keys::rightWin ? keys::leftWin : virtualKey;
+    const bool isHotkey = key == state.hotkeyVirtualKey;
+    const bool hotkeyPress = isHotkey && keyDown;
+
+    // The program's own events are in flight: let them reach the system.
+    if (state.passThroughCount > 0)
+    {
+        if (hotkeyPress)
+        {
+            state.hotkeyHeld = true;
+            markKey (state.hotkeyVirtualKey, true);
+            return KeyVerdict::passOn;
+        }
+
+        --state.passThroughCount;
+
+        if (isHotkey && keyUp)
+        {
+            state.hotkeyHeld = false;
+            markKey (state.hotkeyVirtualKey, false);
+        }
+
+        return KeyVerdict::passOn;
+    }
+
+    if (! state.chordActive && state.hotkeyHeld && keyDown && ! hotkeyPress)
+    {
+        state.chordActive = true;
+
+        if (virtualKey == keys::keyA)
+        {
+            port.postToMainWindow (messages::command, hook::CMD_OPEN_SETTINGS_FILE);
+            return KeyVerdict::swallow;
+        }
+
+        if (virtualKey == keys::space)
+        {
+            port.postToMainWindow (messages::command, hook::CMD_SHOW_SETTINGS);
+            return KeyVerdict::swallow;
+        }
+
+        // Replay the swallowed press behind the hotkey, so the system sees
+        // the ordinary combination (Windows+E and the like).
+        state.passThroughCount = 2;
+        const SyntheticKey combination[] = { { state.hotkeyVirtualKey, false },
+                                             { static_cast<std::uint16_t> (virtualKey), false },
+                                             { state.hotkeyVirtualKey, true } };
+        port.sendKeys (combination, 3);
+        return KeyVerdict::swallow;
+    }
+
+    if (state.hotkeyHeld && virtualKey == keys::space)
+        return KeyVerdict::swallow;
+
+    if (hotkeyPress)
+    {
+        if (state.hotkeyHeld || state.chordActive)
+            return KeyVerdict::swallow; // auto-repeat
+
+        if (capture.captureInProgress)
+            state.swallowHotkeyRelease = true;
+        else
+            state.hotkeyHeld = true;
+
+        markKey (state.hotkeyVirtualKey, true);
+        return KeyVerdict::swallow;
+    }
+
+    if (isHotkey && keyUp)
+    {
+        if (state.swallowHotkeyRelease)
+        {
+            // The press may have outlived the capture and been taken as held;
+            // a held flag left behind would turn the next key into a chord.
+            state.swallowHotkeyRelease = false;
+            state.hotkeyHeld = false;
+            markKey (state.hotkeyVirtualKey, false);
+            return KeyVerdict::swallow;
+        }
+
+        if (state.chordActive)
+        {
+            state.chordActive = false;
+            state.hotkeyHeld = false;
+            markKey (state.hotkeyVirtualKey, false);
+            return KeyVerdict::passOn;
+        }
+
+        capture.captureInProgress = true;
+        state.hotkeyHeld = false;
+        markKey (state.hotkeyVirtualKey, false);
+        port.postToMainWindow (messages::command, hook::CMD_CAPTURE);
+        return KeyVerdict::swallow;
+    }
+
+    // Released while Alt is down, the hotkey comes as a system key and is not
+    // recognised; it still ends the hold, or the next key would be replayed
+    // as a combination with it.
+    if (isHotkey && message == messages::sysKeyUp && (state.hotkeyHeld || state.chordActive))
+    {
+        state.hotkeyHeld = false;
+        state.chordActive = false;
+        markKey (state.hotkeyVirtualKey, false);
+    }
+
+    return KeyVerdict::passOn;
+}
+
+void KeyboardHook::sendCopyKeystroke (bool readerFlag)
+{
+    capture.awaitingSentinel = false;
+    hookLibrary.setClipboardCopyImportant (true);
+
+    SyntheticKey sequence[8];
+    int count = 0;
+    const auto add = [&] (std::uint16_t key, bool up) { sequence[count++] = { key, up }; };
+
+    if (readerFlag)
+    {
+        // The Reader only copies once its own popups are closed.
+        add (keys::escape, false);
+        add (keys::escape, true);
+
+        if (state.bubbleShown)
+        {
+            add (keys::escape, false);
+            add (keys::escape, true);
+        }
+    }
+
+    add (keys::control, false);
+    add (keys::keyC, false);
+    add (keys::keyC, true);
+    add (keys::control, true);
+    port.sendKeys (sequence, count);
+}
+
+void KeyboardHook::sendPasteKeystroke()
+{
+    const SyntheticKey sequence[] = { { keys::control, false }, { keys::keyV, false },
+                                      { keys::keyV, true }, { keys::control, true } };
+    port.sendKeys (sequence, 4);
+}
+
+void KeyboardHook::resendHotkey()
+{
+    // The press passes as a hotkey press without using the count; the release uses it.
+    state.passThroughCount = 1;
+    const SyntheticKey sequence[] = { { state.hotkeyVirtualKey, false }, { state.hotkeyVirtualKey, true } };
+    port.sendKeys (sequence, 2);
+}
+
+void KeyboardHook::sendHeartbeatKey()
+{
+    const SyntheticKey sequence[] = { { static_cast<std::uint16_t> (hook::HEARTBEAT_KEY), false } };
+    port.sendKeys (sequence, 1);
+}
+} // namespace verbalynx

@@ -1,0 +1,637 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CaptureFakes.h"
+#include "hooklib/HookProtocol.h"
+
+using namespace verbalynx;
+using namespace verbalynx::testing;
+
+namespace
+{
+WindowHandle window (std::uintptr_t id) { return reinterpret_cast<WindowHandle> (id); }
+
+const WindowHandle mainWindow = window (0x100);
+const WindowHandle nextViewer = window (0x200);
+const WindowHandle editor = window (0x300);
+const WindowHandle underPointer = window (0x310);
+const std::intptr_t tag = static_cast<std::intptr_t> (hook::MESSAGE_TAG);
+
+struct Sent
+{
+    WindowHandle window;
+    unsigned message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+
+    bool operator== (const Sent& o) const
+    {
+        return window == o.window && message == o.message && wParam == o.wParam && lParam == o.lParam;
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const Sent& s)
+{
+    return out << "send(" << s.window << ", 0x" << std::hex << s.message << ", 0x" << s.wParam << ", 0x" << s.lParam
+               << std::dec << ")";
+}
+
+struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
+{
+    // Clipboard: our own write notifies the first viewer at once, as Windows does.
+    juce::String getClipboardText() override { return clipboard; }
+    void setClipboardText (const juce::String& text) override
+    {
+        clipboard = text;
+        ++clipboardWrites;
+        if (viewer == ::mainWindow && controller != nullptr)
+            controller->handleMessage (messages::drawClipboard, 0, 0);
+    }
+
+    WindowHandle mainWindow() override { return ::mainWindow; }
+    WindowHandle clipboardViewer() override { return viewer; }
+    void leaveClipboardChain (WindowHandle next) override
+    {
+        left.push_back (next);
+        if (viewer == ::mainWindow && ! stuckAsViewer)
+            viewer = next;
+    }
+    WindowHandle joinClipboardChain (bool& lastErrorNegative) override
+    {
+        lastErrorNegative = joinErrorNegative;
+        const WindowHandle previous = joinReturns;
+        viewer = ::mainWindow;
+        return previous;
+    }
+    void reportChainFailure() override { ++chainFailures; }
+    WindowHandle foregroundWindow() override { return foreground; }
+    juce::String windowClassName (WindowHandle w) override { return w == foreground ? foregroundClass : juce::String(); }
+    WindowHandle findWindow (const juce::String& cls, const juce::String& title) override
+    {
+        return cls == "EBOOK_FRAME" && title == "Microsoft Reader" ? readerPage : nullptr;
+    }
+    bool haveSameWindowRect (WindowHandle, WindowHandle) override { return sameRect; }
+    std::intptr_t sendMessage (WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override
+    {
+        sent.push_back ({ w, m, wp, lp });
+        return 1;
+    }
+
+    void startCaptureTimeout (int ms) override { captureTimeoutMs = ms; captureRunning = true; ++captureStarts; }
+    void stopCaptureTimeout() override { captureRunning = false; }
+    bool captureTimeoutRunning() override { return captureRunning; }
+    void startCursorTimeout (int ms) override { cursorTimeoutMs = ms; cursorRunning = true; }
+    void stopCursorTimeout() override { cursorRunning = false; }
+
+    void translateCapturedText (const juce::String& text, WindowHandle fg) override
+    {
+        translated.add (text);
+        translatedForeground = fg;
+    }
+    bool translationGoesToClipboard() override { return optionWritesClipboard; }
+    void showSettings() override { ++settingsShown; }
+    void openSettingsFile() override { ++settingsFileOpened; }
+    void hideMainWindow() override { ++mainHidden; }
+    void hideBubble() override { ++bubbleHidden; }
+
+    std::vector<Sent> sentTo (unsigned message) const
+    {
+        std::vector<Sent> result;
+        for (const auto& s : sent)
+            if (s.message == message)
+                result.push_back (s);
+        return result;
+    }
+
+    CaptureController* controller = nullptr;
+    juce::String clipboard = "user text";
+    int clipboardWrites = 0;
+    WindowHandle viewer = ::mainWindow;
+    bool stuckAsViewer = false;
+    WindowHandle joinReturns = nullptr;
+    bool joinErrorNegative = false;
+    int chainFailures = 0;
+    std::vector<WindowHandle> left;
+    WindowHandle foreground = editor;
+    juce::String foregroundClass = "Notepad";
+    WindowHandle readerPage = nullptr;
+    bool sameRect = false;
+    std::vector<Sent> sent;
+    bool captureRunning = false, cursorRunning = false;
+    int captureTimeoutMs = 0, cursorTimeoutMs = 0, captureStarts = 0;
+    juce::StringArray translated;
+    WindowHandle translatedForeground = nullptr;
+    bool optionWritesClipboard = false;
+    int settingsShown = 0, settingsFileOpened = 0, mainHidden = 0, bubbleHidden = 0;
+};
+
+struct Rig
+{
+    Rig()
+    {
+        capture.nextClipboardViewer = nextViewer;
+        desktop.controller = &controller;
+    }
+
+    std::intptr_t trigger() { return controller.handleMessage (messages::command, hook::CMD_CAPTURE, 0).result; }
+
+    // The application copies: the hook library announces it, then the
+    // notification with the selection arrives.
+    void applicationCopies (const juce::String& text)
+    {
+        controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (underPointer), 0);
+        desktop.setClipboardText (text);
+    }
+
+    KeyboardHookState keyState;
+    CaptureState capture;
+    SupervisionFlags flags;
+    FakeHookLibrary library;
+    FakeKeyboard keyboard;
+    FakeDesktop desktop;
+    KeyboardHook keyboardHook { keyState, capture, flags, library, keyboard };
+    CaptureController controller { capture, flags, keyboardHook, library, desktop, desktop, desktop };
+};
+
+const std::vector<SyntheticKey> ctrlC { { keys::control, false }, { keys::keyC, false }, { keys::keyC, true }, { keys::control, true } };
+} // namespace
+
+TEST (CaptureController, SelectionIsCapturedAndHandedOn)
+{
+    Rig rig;
+    rig.capture.captureInProgress = true; // set by the keyboard hook
+
+    EXPECT_EQ (rig.trigger(), 1);
+    // The sentinel's own notification asked for the copy.
+    EXPECT_EQ (rig.desktop.clipboard, hook::CLIPBOARD_SENTINEL);
+    EXPECT_EQ (rig.keyboard.sent, ctrlC);
+    EXPECT_TRUE (rig.library.copyImportant);
+    EXPECT_FALSE (rig.capture.awaitingSentinel);
+    EXPECT_TRUE (rig.capture.expectingSelection);
+    EXPECT_TRUE (rig.capture.clipboardBackup.saved);
+    EXPECT_EQ (rig.capture.clipboardBackup.text, "user text");
+    EXPECT_EQ (rig.desktop.captureTimeoutMs, 500);
+    EXPECT_TRUE (rig.desktop.captureRunning);
+
+    rig.applicationCopies ("Guten Morgen");
+
+    EXPECT_EQ (rig.desktop.translated, juce::StringArray ("Guten Morgen"));
+    EXPECT_EQ (rig.desktop.translatedForeground, editor);
+    EXPECT_EQ (rig.capture.foregroundWindowAtCapture, editor);
+    EXPECT_EQ (rig.capture.busyCursorWindow, underPointer);
+    EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR), (std::vector<Sent> { { underPointer, hook::MSG_BUSY_CURSOR, 1, tag } }));
+    EXPECT_EQ (rig.desktop.cursorTimeoutMs, 600);
+    EXPECT_FALSE (rig.desktop.captureRunning);
+    EXPECT_FALSE (rig.desktop.cursorRunning);
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    // Cleared by the workflow at its end, not here.
+    EXPECT_TRUE (rig.capture.captureInProgress);
+
+    // Neither notification reached the rest of the chain; the editor got
+    // each one marked.
+    EXPECT_EQ (rig.desktop.sentTo (messages::drawClipboard),
+               (std::vector<Sent> { { editor, messages::drawClipboard, hook::FORWARD_MARK, 0 },
+                                    { editor, messages::drawClipboard, hook::FORWARD_MARK, 0 } }));
+}
+
+TEST (CaptureController, NothingSelectedRestoresTheClipboardAndReplaysTheHotkey)
+{
+    Rig rig;
+    rig.capture.captureInProgress = true;
+    rig.trigger();
+    rig.keyboard.sent.clear();
+    rig.desktop.sent.clear();
+
+    rig.controller.onCaptureTimeout();
+
+    EXPECT_FALSE (rig.library.copyImportant);
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+    EXPECT_FALSE (rig.desktop.captureRunning);
+    EXPECT_EQ (rig.desktop.clipboard, "user text");
+    EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+    EXPECT_EQ (rig.keyboard.sent, (std::vector<SyntheticKey> { { keys::leftWin, false }, { keys::leftWin, true } }));
+    EXPECT_EQ (rig.keyState.passThroughCount, 1);
+    // The restored text is an ordinary change again: the chain hears of it.
+    EXPECT_EQ (rig.desktop.sentTo (messages::drawClipboard), (std::vector<Sent> { { nextViewer, messages::drawClipboard, 0, 0 } }));
+}
+
+TEST (CaptureController, ClipboardOptionsSkipTheBackup)
+{
+    Rig rig;
+    rig.desktop.optionWritesClipboard = true;
+    rig.trigger();
+    EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+
+    rig.controller.onCaptureTimeout();
+    EXPECT_EQ (rig.desktop.clipboard, hook::CLIPBOARD_SENTINEL);
+}
+
+TEST (CaptureController, TriggerDuringTheTimeoutRestartsItWithoutSavingTheSentinel)
+{
+    Rig rig;
+    rig.trigger();
+    rig.trigger();
+
+    EXPECT_EQ (rig.desktop.captureStarts, 2);
+    EXPECT_TRUE (rig.desktop.captureRunning);
+    EXPECT_EQ (rig.capture.clipboardBackup.text, "user text");
+
+    rig.controller.onCaptureTimeout();
+    EXPECT_EQ (rig.desktop.clipboard, "user text");
+}
+
+TEST (CaptureController, MenuTriggerDoesNotReplayTheHotkey)
+{
+    Rig rig;
+    rig.controller.handleMessage (messages::command, hook::CMD_CAPTURE, 1);
+    rig.keyboard.sent.clear();
+    rig.controller.onCaptureTimeout();
+    EXPECT_TRUE (rig.keyboard.sent.empty());
+}
+
+TEST (CaptureController, SentinelIsRecognisedInAnyLetterCase)
+{
+    Rig rig;
+    rig.capture.expectingSelection = true;
+    rig.capture.awaitingSentinel = true;
+    rig.desktop.clipboard = juce::String (hook::CLIPBOARD_SENTINEL).toLowerCase();
+
+    rig.controller.handleMessage (messages::drawClipboard, 0, 0);
+
+    EXPECT_EQ (rig.keyboard.sent, ctrlC);
+    EXPECT_TRUE (rig.desktop.translated.isEmpty());
+}
+
+TEST (CaptureController, ForwardMarkIsIgnoredInAndOutsideACapture)
+{
+    for (const bool inCapture : { false, true })
+    {
+        Rig rig;
+        rig.capture.expectingSelection = inCapture;
+        rig.desktop.clipboard = "Hallo";
+
+        const auto answer = rig.controller.handleMessage (messages::drawClipboard, hook::FORWARD_MARK, 0);
+
+        EXPECT_EQ (answer.action, MessageAnswer::answer);
+        EXPECT_EQ (answer.result, 1);
+        EXPECT_TRUE (rig.desktop.sent.empty());
+        EXPECT_TRUE (rig.desktop.translated.isEmpty());
+        EXPECT_EQ (rig.capture.expectingSelection, inCapture);
+    }
+}
+
+TEST (CaptureController, ChangeOutsideACaptureIsPassedOnUnchanged)
+{
+    Rig rig;
+    rig.desktop.clipboard = "Hallo";
+    rig.controller.handleMessage (messages::drawClipboard, 0x1234, 0x5678);
+
+    EXPECT_EQ (rig.desktop.sent, (std::vector<Sent> { { nextViewer, messages::drawClipboard, 0x1234, 0x5678 } }));
+    EXPECT_TRUE (rig.desktop.translated.isEmpty());
+    EXPECT_EQ (rig.capture.foregroundWindowAtCapture, nullptr);
+}
+
+TEST (CaptureController, ReaderPageGetsTheCopyWithTheReaderFlag)
+{
+    const WindowHandle readerFrame = window (0x400);
+    const WindowHandle readerPage = window (0x410);
+
+    for (const bool sameRect : { true, false })
+    {
+        Rig rig;
+        rig.desktop.foreground = readerFrame;
+        rig.desktop.foregroundClass = "EBOOK_FRAME";
+        rig.desktop.readerPage = readerPage;
+        rig.desktop.sameRect = sameRect;
+
+        rig.trigger();
+
+        EXPECT_EQ (rig.keyboard.sent.size(), sameRect ? 6u : 4u);
+        EXPECT_EQ (rig.desktop.sentTo (messages::drawClipboard),
+                   (std::vector<Sent> { { sameRect ? readerPage : readerFrame, messages::drawClipboard, hook::FORWARD_MARK, 0 } }));
+        EXPECT_EQ (rig.capture.foregroundWindowAtCapture, readerFrame);
+    }
+}
+
+TEST (CaptureController, ChangeBeforeTheSentinelsOwnNotificationGoesToTheChain)
+{
+    for (const bool nextIsInFront : { false, true })
+    {
+        Rig rig;
+        rig.capture.expectingSelection = true;
+        rig.capture.awaitingSentinel = true;
+        rig.desktop.foreground = nextIsInFront ? nextViewer : editor;
+        rig.desktop.clipboard = "from another program";
+
+        rig.controller.handleMessage (messages::drawClipboard, 7, 9);
+
+        // The window in front got its marked copy; the chain gets the
+        // original unless that same window is our successor.
+        std::vector<Sent> expected { { rig.desktop.foreground, messages::drawClipboard, hook::FORWARD_MARK, 9 } };
+        if (! nextIsInFront)
+            expected.push_back ({ nextViewer, messages::drawClipboard, 7, 9 });
+        EXPECT_EQ (rig.desktop.sent, expected);
+        EXPECT_TRUE (rig.capture.expectingSelection);
+        EXPECT_TRUE (rig.desktop.translated.isEmpty());
+    }
+}
+
+TEST (CaptureController, EmptyCopyEndsTheCaptureAndKeepsTheBackup)
+{
+    Rig rig;
+    rig.capture.captureInProgress = true;
+    rig.trigger();
+    rig.applicationCopies ("");
+
+    EXPECT_TRUE (rig.desktop.translated.isEmpty());
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+    EXPECT_FALSE (rig.desktop.cursorRunning);
+    EXPECT_FALSE (rig.desktop.captureRunning);
+    EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR).back(), (Sent { underPointer, hook::MSG_BUSY_CURSOR, 0, tag }));
+    EXPECT_TRUE (rig.capture.clipboardBackup.saved);
+    EXPECT_EQ (rig.capture.clipboardBackup.text, "user text");
+}
+
+TEST (CaptureController, CursorTimeoutEndsTheCaptureAndRestoresThePointer)
+{
+    Rig rig;
+    rig.capture.captureInProgress = true;
+    rig.trigger();
+    rig.controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (underPointer), 0);
+
+    rig.controller.onCursorTimeout();
+
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+    EXPECT_FALSE (rig.desktop.cursorRunning);
+    EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR).back(), (Sent { underPointer, hook::MSG_BUSY_CURSOR, 0, tag }));
+}
+
+TEST (CaptureController, ChainMaintenance)
+{
+    const WindowHandle other = window (0x500), successor = window (0x600);
+    const struct
+    {
+        const char* name;
+        WindowHandle next, removed, removedSuccessor, nextAfter;
+        bool forwarded;
+    } table[] = {
+        { "our successor leaves", nextViewer, nextViewer, successor, successor, false },
+        { "our successor leaves and we were its successor", nextViewer, nextViewer, mainWindow, nullptr, false },
+        { "another viewer leaves", nextViewer, other, successor, nextViewer, true },
+        { "another viewer leaves, we are last", nullptr, other, successor, nullptr, false },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.capture.nextClipboardViewer = row.next;
+        const auto answer = rig.controller.handleMessage (messages::changeCbChain, reinterpret_cast<std::uintptr_t> (row.removed),
+                                                          reinterpret_cast<std::intptr_t> (row.removedSuccessor));
+        EXPECT_EQ (answer.result, 1);
+        EXPECT_EQ (rig.capture.nextClipboardViewer, row.nextAfter);
+        std::vector<Sent> expected;
+        if (row.forwarded)
+            expected.push_back ({ nextViewer, messages::changeCbChain, reinterpret_cast<std::uintptr_t> (row.removed),
+                                  reinterpret_cast<std::intptr_t> (row.removedSuccessor) });
+        EXPECT_EQ (rig.desktop.sent, expected);
+    }
+}
+
+TEST (CaptureController, TriggerRejoinsTheChainAtTheFront)
+{
+    const WindowHandle intruder = window (0x700);
+    const struct
+    {
+        const char* name;
+        WindowHandle joinReturns;
+        bool errorNegative;
+        WindowHandle nextAfter;
+        int failures;
+    } table[] = {
+        { "rejoined", intruder, false, intruder, 0 },
+        { "the system names another successor", nextViewer, false, nullptr, 1 },
+        { "the last error is negative", intruder, true, nullptr, 1 },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.desktop.viewer = intruder;
+        rig.desktop.joinReturns = row.joinReturns;
+        rig.desktop.joinErrorNegative = row.errorNegative;
+
+        EXPECT_EQ (rig.trigger(), 1);
+        EXPECT_EQ (rig.desktop.left, (std::vector<WindowHandle> { nextViewer }));
+        EXPECT_EQ (rig.capture.nextClipboardViewer, row.nextAfter);
+        EXPECT_EQ (rig.desktop.chainFailures, row.failures);
+        // The capture goes on either way.
+        EXPECT_EQ (rig.keyboard.sent, ctrlC);
+    }
+}
+
+TEST (CaptureController, TriggerIsDroppedWhenTheChainCannotBeLeft)
+{
+    // Another viewer is in front, and after leaving the system still
+    // reports the main window as the viewer.
+    struct StuckDesktop : FakeDesktop
+    {
+        int reads = 0;
+        WindowHandle clipboardViewer() override { return ++reads == 1 ? window (0x700) : ::mainWindow; }
+    } stuck;
+    KeyboardHookState keyState;
+    CaptureState capture;
+    capture.captureInProgress = true;
+    SupervisionFlags flags;
+    FakeHookLibrary library;
+    FakeKeyboard keyboard;
+    KeyboardHook keyboardHook (keyState, capture, flags, library, keyboard);
+    CaptureController controller (capture, flags, keyboardHook, library, stuck, stuck, stuck);
+
+    EXPECT_EQ (controller.handleMessage (messages::command, hook::CMD_CAPTURE, 0).result, 0);
+    EXPECT_EQ (stuck.clipboard, "user text");
+    EXPECT_EQ (stuck.clipboardWrites, 0);
+    EXPECT_FALSE (capture.expectingSelection);
+    EXPECT_FALSE (stuck.captureRunning);
+    // Otherwise the hotkey would be swallowed for good.
+    EXPECT_FALSE (capture.captureInProgress);
+}
+
+TEST (CaptureController, MessageTable)
+{
+    const std::intptr_t wrongTag = 0x1234;
+    const auto w = [] (WindowHandle h) { return reinterpret_cast<std::uintptr_t> (h); };
+    const struct
+    {
+        const char* name;
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        MessageAnswer::Action action;
+        std::intptr_t result;
+        std::function<bool (Rig&)> effect;
+    } table[] = {
+        { "destroy puts the old procedure back", messages::destroy, 0, 0, MessageAnswer::removeAndAnswer, 0, nullptr },
+        { "show settings", messages::command, hook::CMD_SHOW_SETTINGS, 0, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.desktop.settingsShown == 1; } },
+        { "open the settings file", messages::command, hook::CMD_OPEN_SETTINGS_FILE, 0, MessageAnswer::answer, 0,
+          [] (Rig& r) { return r.desktop.settingsFileOpened == 1; } },
+        { "other commands are dropped", messages::command, 0x8005, 0, MessageAnswer::answer, 0, nullptr },
+        { "clicks pass without the arrow", messages::leftButtonDown, 0, 0, MessageAnswer::passOn, 0, nullptr },
+        { "destroy-clipboard is answered", messages::destroyClipboard, 0, 0, MessageAnswer::answer, 1, nullptr },
+        { "dismiss with the main window in front", hook::MSG_DISMISS, 1, wrongTag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.desktop.mainHidden == 1 && r.desktop.bubbleHidden == 0; } },
+        { "dismiss the bubble", hook::MSG_DISMISS, 0, 0, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.desktop.bubbleHidden == 1 && r.desktop.mainHidden == 0; } },
+        { "selection copied with any lParam", hook::MSG_SELECTION_COPIED, w (underPointer), wrongTag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.capture.busyCursorWindow == underPointer; } },
+        { "tagged heartbeat sends the heartbeat key", hook::MSG_HEARTBEAT, 0, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.keyboard.sent.size() == 1 && r.keyboard.sent[0].virtualKey == hook::HEARTBEAT_KEY; } },
+        { "untagged heartbeat does nothing", hook::MSG_HEARTBEAT, 0, wrongTag, MessageAnswer::answer, 0,
+          [] (Rig& r) { return r.keyboard.sent.empty(); } },
+        { "companion A", hook::MSG_COMPANION_ALIVE_A, 0, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.flags.companionAliveA && ! r.flags.companionAliveB; } },
+        { "companion B", hook::MSG_COMPANION_ALIVE_B, 0, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.flags.companionAliveB && ! r.flags.companionAliveA; } },
+        { "companion window", hook::MSG_COMPANION_WINDOW, w (editor), tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.flags.companionWindow == editor; } },
+        { "untagged companion reports change nothing", hook::MSG_COMPANION_ALIVE_A, 0, wrongTag, MessageAnswer::answer, 0,
+          [] (Rig& r) { return ! r.flags.companionAliveA; } },
+        { "untagged companion window changes nothing", hook::MSG_COMPANION_WINDOW, w (editor), wrongTag, MessageAnswer::answer, 0,
+          [] (Rig& r) { return r.flags.companionWindow == nullptr; } },
+        { "busy-cursor messages belong to the previous procedure", hook::MSG_BUSY_CURSOR, 1, tag, MessageAnswer::passOn, 0, nullptr },
+        { "unknown WM_APP messages too", 0x8005, 0, 0, MessageAnswer::passOn, 0, nullptr },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        const auto answer = rig.controller.handleMessage (row.message, row.wParam, row.lParam);
+        EXPECT_EQ (answer.action, row.action);
+        if (row.action != MessageAnswer::passOn)
+        {
+            EXPECT_EQ (answer.result, row.result);
+        }
+        if (row.effect)
+        {
+            EXPECT_TRUE (row.effect (rig));
+        }
+    }
+}
+
+TEST (CaptureController, ClicksAreSwallowedWhileTheArrowRuns)
+{
+    for (const unsigned message : { messages::leftButtonDown, messages::leftButtonDouble, messages::rightButtonDown })
+    {
+        Rig rig;
+        rig.capture.infoArrowRunning = true;
+        const auto answer = rig.controller.handleMessage (message, 0, 0);
+        EXPECT_EQ (answer.action, MessageAnswer::answer);
+        EXPECT_EQ (answer.result, 1);
+    }
+}
+
+namespace
+{
+// A POWERBROADCAST_SETTING as Windows lays it out.
+std::vector<unsigned char> powerSetting (bool monitorGuid, std::uint32_t length, unsigned char data)
+{
+    std::vector<unsigned char> bytes (21, 0);
+    const unsigned char guid[16] = { 0x15, 0x10, 0x73, 0x02, 0x10, 0x45, 0x26, 0x45,
+                                     0x99, 0xE6, 0xE5, 0xA1, 0x7E, 0xBD, 0x1A, 0xEA };
+    std::memcpy (bytes.data(), guid, 16);
+    if (! monitorGuid)
+        bytes[3] ^= 0xFF;
+    std::memcpy (bytes.data() + 16, &length, 4);
+    bytes[20] = data;
+    return bytes;
+}
+} // namespace
+
+TEST (CaptureController, MonitorPowerNotifications)
+{
+    const struct
+    {
+        const char* name;
+        std::uintptr_t wParam;
+        std::vector<unsigned char> setting;
+        MonitorPower decoded;
+    } table[] = {
+        { "monitor off", 0x8013, powerSetting (true, 4, 0), MonitorPower::off },
+        { "monitor on", 0x8013, powerSetting (true, 4, 1), MonitorPower::on },
+        { "monitor dimmed counts as on", 0x8013, powerSetting (true, 4, 2), MonitorPower::on },
+        { "another power setting", 0x8013, powerSetting (false, 4, 0), MonitorPower::unrelated },
+        { "another broadcast", 0x000A, powerSetting (true, 4, 0), MonitorPower::unrelated },
+        { "no data", 0x8013, powerSetting (true, 0, 0), MonitorPower::unrelated },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        EXPECT_EQ (decodeMonitorPower (row.wParam, row.setting.data()), row.decoded);
+
+        Rig rig;
+        rig.flags.monitorOff = row.decoded != MonitorPower::off ? true : false;
+        rig.library.monitorOff = true;
+        const auto answer = rig.controller.handleMessage (messages::powerBroadcast, row.wParam,
+                                                          reinterpret_cast<std::intptr_t> (row.setting.data()));
+        EXPECT_EQ (answer.action, MessageAnswer::answer);
+        EXPECT_EQ (answer.result, 0);
+
+        switch (row.decoded)
+        {
+            case MonitorPower::off:
+                EXPECT_TRUE (rig.flags.monitorOff);
+                EXPECT_EQ (rig.library.monitorWrites, 0);
+                break;
+            case MonitorPower::on:
+                EXPECT_FALSE (rig.flags.monitorOff);
+                EXPECT_FALSE (rig.library.monitorOff);
+                EXPECT_TRUE (rig.flags.skipNextHookCheck);
+                break;
+            case MonitorPower::unrelated:
+                EXPECT_TRUE (rig.flags.monitorOff);
+                EXPECT_FALSE (rig.flags.skipNextHookCheck);
+                EXPECT_EQ (rig.library.monitorWrites, 0);
+                break;
+        }
+    }
+
+    EXPECT_EQ (decodeMonitorPower (0x8013, nullptr), MonitorPower::unrelated);
+}
+
+TEST (ClipboardBackup, SaveKeepsTheFirstTextAndRestoreWritesItOnce)
+{
+    struct Clipboard : ClipboardText
+    {
+        juce::String text;
+        juce::String getClipboardText() override { return text; }
+        void setClipboardText (const juce::String& t) override { text = t; }
+    } clipboard;
+
+    ClipboardBackup backup;
+    clipboard.text = "first";
+    EXPECT_TRUE (backup.save (clipboard));
+    clipboard.text = "second";
+    EXPECT_FALSE (backup.save (clipboard));
+    EXPECT_EQ (backup.text, "first");
+
+    EXPECT_TRUE (backup.restore (clipboard));
+    EXPECT_EQ (clipboard.text, "first");
+    EXPECT_FALSE (backup.saved);
+    EXPECT_TRUE (backup.text.isEmpty());
+    clipboard.text = "later";
+    EXPECT_FALSE (backup.restore (clipboard));
+    EXPECT_EQ (clipboard.text, "later");
+
+    // A clipboard without text saves nothing.
+    clipboard.text.clear();
+    EXPECT_TRUE (backup.save (clipboard));
+    EXPECT_FALSE (backup.saved);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+// Recording fakes of the capture's ports, shared by the keyboard hook and
+// capture controller tests.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureController.h"
+#include "capture/KeyboardHook.h"
+
+namespace verbalynx::testing
+{
+struct KeyEvent
+{
+    unsigned message = 0;
+    std::uint32_t virtualKey = 0;
+
+    bool operator== (const KeyEvent& o) const { return message == o.message && virtualKey == o.virtualKey; }
+};
+
+inline KeyEvent down (std::uint32_t vk) { return { messages::keyDown, vk }; }
+inline KeyEvent up (std::uint32_t vk) { return { messages::keyUp, vk }; }
+inline KeyEvent sysDown (std::uint32_t vk) { return { messages::sysKeyDown, vk }; }
+inline KeyEvent sysUp (std::uint32_t vk) { return { messages::sysKeyUp, vk }; }
+
+inline std::ostream& operator<< (std::ostream& out, const KeyEvent& e)
+{
+    const char* kind = e.message == messages::keyDown ? "down" : e.message == messages::keyUp ? "up"
+                     : e.message == messages::sysKeyDown ? "sysdown" : "sysup";
+    return out << kind << "(0x" << std::hex << e.virtualKey << std::dec << ")";
+}
+
+struct Posted
+{
+    unsigned message = 0;
+    std::uintptr_t wParam = 0;
+
+    bool operator== (const Posted& o) const { return message == o.message && wParam == o.wParam; }
+};
+
+inline std::ostream& operator<< (std::ostream& out, const Posted& p)
+{
+    return out << "post(0x" << std::hex << p.message << ", 0x" << p.wParam << std::dec << ")";
+}
+
+// The hook library's flags, with a log of the calls.
+struct FakeHookLibrary : HookLibrary
+{
+    void setClipboardCopyImportant (bool important) override
+    {
+        copyImportant = important;
+        log.push_back (important ? "copyImportant(true)" : "copyImportant(false)");
+    }
+    void setMonitorPoweredOff (bool off) override { monitorOff = off; ++monitorWrites; }
+    bool monitorPoweredOff() override { return monitorOff; }
+    bool isHookAlive() override
+    {
+        const bool result = alive;
+        alive = false;
+        return result;
+    }
+
+    bool copyImportant = false, monitorOff = false, alive = false;
+    int monitorWrites = 0;
+    std::vector<std::string> log;
+};
+
+// The keyboard as the system runs it: physical events and injected ones go
+// through the hook; what it passes on reaches the "system". Injected events
+// run through the hook inside SendInput (as under Wine) or after the hook
+// procedure has returned (as on Windows).
+struct FakeKeyboard : KeyboardPort
+{
+    explicit FakeKeyboard (std::vector<std::string>* sharedLog = nullptr) : log (sharedLog) {}
+
+    void sendKeys (const SyntheticKey* keys, int count) override
+    {
+        std::vector<KeyEvent> events;
+        for (int i = 0; i < count; ++i)
+        {
+            sent.push_back (keys[i]);
+            events.push_back ({ keys[i].up ? messages::keyUp : messages::keyDown, keys[i].virtualKey });
+        }
+        if (log != nullptr)
+            log->push_back ("sendKeys(" + std::to_string (count) + ")");
+
+        if (hook == nullptr)
+            return;
+
+        if (reentrant)
+            for (const auto& e : events)
+                route (e);
+        else
+            queue.insert (queue.end(), events.begin(), events.end());
+    }
+
+    void setKeyStateDown (std::uint16_t vk, bool isDown) override { keyState[vk] = isDown; }
+    void postToMainWindow (unsigned message, std::uintptr_t wParam) override { posted.push_back ({ message, wParam }); }
+    bool mainWindowIsForeground() override { return mainInFront; }
+
+    void route (const KeyEvent& e)
+    {
+        if (hook->onKeyEvent (e.message, e.virtualKey) == KeyVerdict::passOn)
+            delivered.push_back (e);
+    }
+
+    // A physical event, then whatever the hook injected meanwhile.
+    void physical (const KeyEvent& e)
+    {
+        route (e);
+        while (! queue.empty())
+        {
+            const KeyEvent next = queue.front();
+            queue.pop_front();
+            route (next);
+        }
+    }
+
+    KeyboardHook* hook = nullptr;
+    bool reentrant = true;
+    bool mainInFront = false;
+    std::vector<SyntheticKey> sent;
+    std::vector<KeyEvent> delivered;
+    std::vector<Posted> posted;
+    std::map<std::uint16_t, bool> keyState;
+    std::deque<KeyEvent> queue;
+    std::vector<std::string>* log;
+};
+} // namespace verbalynx::testing
