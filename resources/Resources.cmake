@@ -1,5 +1,5 @@
 # Builds the program's resource object: the embedded modules, the localisation
-# files and the version information.
+# files, the artwork and the version information.
 file(GLOB VERBALYNX_LOCALISATION_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/localisation/*.txt)
 set(VERBALYNX_LOCALISATION_RC "")
 foreach(file IN LISTS VERBALYNX_LOCALISATION_FILES)
@@ -16,6 +16,51 @@ foreach(dll ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL})
     endif()
 endforeach()
 
+# The artwork is drawn at build time by a native tool (resources/artwork). It
+# is a project of its own so that it is compiled with the host compiler, not
+# with this tree's cross toolchain.
+include(ExternalProject)
+set(VERBALYNX_ARTWORK_TOOL_DIR ${PROJECT_BINARY_DIR}/artwork-tool)
+set(VERBALYNX_ARTWORK_DIR ${PROJECT_BINARY_DIR}/artwork)
+set(VERBALYNX_ARTWORK_TOOL ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork)
+set(VERBALYNX_ARTWORK_CHECK ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork_check)
+ExternalProject_Add(verbalynx_artwork_tool
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/resources/artwork
+    BINARY_DIR ${VERBALYNX_ARTWORK_TOOL_DIR}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+               -DJUCE_MODULES_DIR=${JUCE_MODULES_DIR}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j1
+    BUILD_ALWAYS TRUE
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${VERBALYNX_ARTWORK_TOOL} ${VERBALYNX_ARTWORK_CHECK})
+
+# Resource number, file name: the same names as the tool's table.
+set(VERBALYNX_ARTWORK_FILES
+    101-skin.png 102-minimise-normal.jpg 103-minimise-over.jpg 104-bubble-close-over.jpg
+    105-close-normal.jpg 107-bubble-close-pressed.png 108-keyboard.png 110-swap-right.png
+    112-product-logo.png 113-tray-icon.png 114-bubble-logo.png 115-swap-left.png
+    116-tray-arrow.png 117-mouse.png 118-minimise-pressed.png 119-close-over.png
+    120-close-pressed.png 121-maker-logo.png 133-update-splash.png 134-bubble-frame.png
+    190-busy.cur)
+list(TRANSFORM VERBALYNX_ARTWORK_FILES PREPEND ${VERBALYNX_ARTWORK_DIR}/ OUTPUT_VARIABLE VERBALYNX_ARTWORK_OUTPUTS)
+add_custom_command(OUTPUT ${VERBALYNX_ARTWORK_OUTPUTS}
+    COMMAND ${VERBALYNX_ARTWORK_TOOL} ${VERBALYNX_ARTWORK_DIR}
+    DEPENDS verbalynx_artwork_tool ${VERBALYNX_ARTWORK_TOOL}
+    COMMENT "Drawing the artwork"
+    VERBATIM)
+
+# Every image enlarged on one page, with the main window and the bubble put
+# together: cmake --build <tree> --target artwork_sheet
+add_custom_target(artwork_sheet
+    COMMAND ${VERBALYNX_ARTWORK_TOOL} ${VERBALYNX_ARTWORK_DIR} --sheet ${PROJECT_BINARY_DIR}/artwork-sheet.png
+    DEPENDS verbalynx_artwork_tool
+    BYPRODUCTS ${PROJECT_BINARY_DIR}/artwork-sheet.png
+    COMMENT "Drawing ${PROJECT_BINARY_DIR}/artwork-sheet.png"
+    VERBATIM)
+
+add_test(NAME unit_artwork_files COMMAND ${VERBALYNX_ARTWORK_CHECK} ${VERBALYNX_ARTWORK_DIR})
+
 configure_file(${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc.configured @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc
      INPUT ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc.configured)
@@ -29,7 +74,8 @@ add_custom_command(OUTPUT ${VERBALYNX_RESOURCE_OBJECT}
             verbalynx_hook verbalynx_updater
             $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
             ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL} ${VERBALYNX_LOCALISATION_FILES}
+            ${VERBALYNX_ARTWORK_OUTPUTS}
             ${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in
-    COMMENT "Embedding modules and localisation files"
+    COMMENT "Embedding modules, localisation files and artwork"
     VERBATIM)
 add_custom_target(verbalynx_resources DEPENDS ${VERBALYNX_RESOURCE_OBJECT})
