@@ -35,6 +35,21 @@ juce::String valueAfter (const juce::String& text, const char* marker)
     return text.fromFirstOccurrenceOf (marker, false, false).upToFirstOccurrenceOf ("\"", false, false);
 }
 
+// Replaces every occurrence in one linear pass (juce::String::replace copies
+// the whole text for each occurrence).
+std::string replaceAll (const std::string& text, const char* from, const char* to)
+{
+    const size_t fromLength = std::char_traits<char>::length (from);
+    std::string result;
+    result.reserve (text.size());
+
+    size_t start = 0;
+    for (size_t found; (found = text.find (from, start, fromLength)) != std::string::npos; start = found + fromLength)
+        result.append (text, start, found - start).append (to);
+
+    return result.append (text, start, std::string::npos);
+}
+
 // A service pair code; the dictionary knows Portuguese only as "pt".
 juce::String dictionaryCode (const juce::String& code)
 {
@@ -248,12 +263,14 @@ juce::String unescapeServiceText (const juce::String& text)
         { "u200b", "~" },
     };
 
-    auto result = text;
+    // The markers are ASCII, so they are matched on the UTF-8 bytes directly.
+    auto result = text.toStdString();
 
     for (auto& replacement : replacements)
-        result = result.replace (replacement[0], replacement[1]);
+        result = replaceAll (result, replacement[0], replacement[1]);
 
-    return result.removeCharacters ("~");
+    result = replaceAll (result, "~", "");
+    return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
 }
 
 juce::String extractDictionaryEntries (const juce::String& page)

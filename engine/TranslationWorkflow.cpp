@@ -124,15 +124,17 @@ void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, 
 
 juce::String normaliseWhitespace (const juce::String& text)
 {
-    auto result = text.replaceCharacters ("\r\n\t/\\", "     ").trim();
+    const auto trimmed = text.replaceCharacters ("\r\n\t/\\", "     ").trim().toStdString();
 
-    for (int length = -1; length != result.length();)
-    {
-        length = result.length();
-        result = result.replace ("  ", " ");
-    }
+    // Every run of spaces becomes one, as repeated replacing of two spaces by one would do.
+    std::string result;
+    result.reserve (trimmed.size());
 
-    return result;
+    for (auto ch : trimmed)
+        if (ch != ' ' || result.empty() || result.back() != ' ')
+            result += ch;
+
+    return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
 }
 
 juce::String restoreSentenceOrder (const juce::String& text)

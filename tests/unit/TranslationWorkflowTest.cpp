@@ -497,3 +497,16 @@ TEST_F (TranslationWorkflowRun, RightToLeftFailureIsNotReordered)
 
     EXPECT_EQ (desktop.events, juce::StringArray ("bubble at 640,480 [] message: " + connectionError));
 }
+
+TEST_F (TranslationWorkflowRun, MessagesAreShownInTheInterfaceLanguage)
+{
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        utf8 (u8"language: English\n\"Verbindung zu Google Übersetzung konnte nicht hergestellt werden!\" = \"No connection!\"\n"),
+        false));
+
+    setPair (automatic, english, "");
+    run ("Some words to translate", { connectionFailure });
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+    EXPECT_EQ (desktop.events, juce::StringArray ("bubble at 640,480 [] message: No connection!"));
+}
