@@ -185,6 +185,18 @@ void drawMark (juce::Graphics& g, juce::Rectangle<float> area, MarkStyle style =
     g.drawText ("A", box (0.03f, 0.21f, 0.59f, 0.46f), juce::Justification::centred, false);
 }
 
+// The mark on a white card with a soft shadow, as it stands on the plum
+// headers of the main window and the splash.
+void drawLogoCard (juce::Graphics& g, juce::Rectangle<float> card)
+{
+    juce::Path shape;
+    shape.addRoundedRectangle (card, card.getWidth() * 0.2f);
+    juce::DropShadow (palette::ink.withAlpha (0.5f), 14, { 0, 4 }).drawForPath (g, shape);
+    g.setColour (palette::white);
+    g.fillPath (shape);
+    drawMark (g, card.reduced (card.getWidth() * 0.12f));
+}
+
 //==============================================================================
 enum class ButtonGlyph
 {
@@ -288,13 +300,7 @@ juce::Image drawSkin()
                                              palette::violet.withAlpha (0.0f), 330.0f, 110.0f, true));
     g.fillPath (header);
 
-    const juce::Rectangle<float> card (44.0f, 52.0f, 116.0f, 116.0f);
-    juce::Path cardShape;
-    cardShape.addRoundedRectangle (card, 24.0f);
-    juce::DropShadow (palette::ink.withAlpha (0.5f), 14, { 0, 4 }).drawForPath (g, cardShape);
-    g.setColour (palette::white);
-    g.fillPath (cardShape);
-    drawMark (g, card.reduced (14.0f));
+    drawLogoCard (g, { 44.0f, 52.0f, 116.0f, 116.0f });
 
     g.setColour (palette::white);
     g.setFont (font (54.0f, true));
@@ -446,8 +452,8 @@ juce::Image drawMouse()
 
     juce::Path cord;
     cord.startNewSubPath (10.5f, 4.5f);
-    cord.cubicTo (10.5f, -0.5f, 20.0f, 1.0f, 21.0f, 5.0f);
-    cord.quadraticTo (22.0f, 8.5f, 28.0f, 6.0f);
+    cord.cubicTo (10.5f, 1.0f, 16.0f, 0.8f, 19.0f, 3.0f);
+    cord.cubicTo (22.0f, 5.2f, 25.0f, 5.0f, 28.5f, 2.5f);
     g.setColour (palette::ink.withAlpha (0.8f));
     g.strokePath (cord, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
@@ -604,26 +610,30 @@ juce::Image drawTrayArrow()
     auto image = newImage (width, height);
     juce::Graphics g (image);
 
-    // Drawn a little past the image's edges so that every edge row and column
-    // is solid after hardening: the trimmed size is then exactly the image's.
+    // One outline, drawn a little past the image's edges so that every edge
+    // row and column is solid after hardening: the trimmed size is then
+    // exactly the image's.
+    const float left = 55.0f, right = 124.0f, top = -0.5f, corner = 16.0f;
     juce::Path arrow;
-    arrow.addRoundedRectangle (juce::Rectangle<float> (55.0f, -0.5f, 69.0f, headTop + 10.0f), 16.0f);
-    addTriangle (arrow, { -0.5f, headTop }, { width + 0.5f, headTop }, { width * 0.5f, height + 3.0f });
+    arrow.startNewSubPath (left, headTop);
+    arrow.lineTo (left, top + corner);
+    arrow.quadraticTo (left, top, left + corner, top);
+    arrow.lineTo (right - corner, top);
+    arrow.quadraticTo (right, top, right, top + corner);
+    arrow.lineTo (right, headTop);
+    arrow.lineTo (width + 0.5f, headTop);
+    arrow.lineTo (width * 0.5f, height + 3.0f);
+    arrow.lineTo (-0.5f, headTop);
+    arrow.closeSubPath();
 
-    // Outside in: a dark edge, a white rim, the amber body.
-    g.setColour (palette::white);
-    g.fillPath (arrow);
-    g.saveState();
-    g.reduceClipRegion (arrow);
-    g.setColour (palette::plumDark);
-    g.strokePath (arrow, juce::PathStrokeType (5.0f, juce::PathStrokeType::mitered));
-    g.restoreState();
-
-    juce::Path body;
-    body.addRoundedRectangle (juce::Rectangle<float> (61.0f, 5.5f, 57.0f, headTop + 4.0f), 11.0f);
-    addTriangle (body, { 14.5f, headTop + 6.0f }, { width - 14.5f, headTop + 6.0f }, { width * 0.5f, height - 12.0f });
+    // Inside out: the amber body, a white rim, a dark edge.
     g.setGradientFill (juce::ColourGradient (palette::amber.brighter (0.25f), 0.0f, 0.0f, palette::amberDark, 0.0f, (float) height, false));
-    g.fillPath (body);
+    g.fillPath (arrow);
+    g.reduceClipRegion (arrow);
+    g.setColour (palette::white);
+    g.strokePath (arrow, juce::PathStrokeType (14.0f, juce::PathStrokeType::curved));
+    g.setColour (palette::plumDark);
+    g.strokePath (arrow, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved));
 
     hardenAlpha (image);
     return image;
@@ -661,10 +671,10 @@ juce::Image drawUpdateSplash()
     g.setGradientFill (juce::ColourGradient (palette::plum, 0.0f, 0.0f, palette::plumDark, (float) width, 150.0f, false));
     g.fillPath (header);
 
-    drawMark (g, { 70.0f, 28.0f, 84.0f, 84.0f }, { palette::plumDark.brighter (0.2f), true });
+    drawLogoCard (g, { 62.0f, 22.0f, 92.0f, 92.0f });
     g.setColour (palette::white);
     g.setFont (font (42.0f, true));
-    g.drawText ("Verbalynx", juce::Rectangle<float> (166.0f, 40.0f, 260.0f, 56.0f), juce::Justification::centredLeft, false);
+    g.drawText ("Verbalynx", juce::Rectangle<float> (174.0f, 40.0f, 260.0f, 56.0f), juce::Justification::centredLeft, false);
 
     g.setColour (palette::violet.withAlpha (0.5f));
     g.fillRoundedRectangle ({ width * 0.5f - 60.0f, height - 32.0f, 120.0f, 4.0f }, 2.0f);
@@ -694,17 +704,17 @@ juce::Image drawBusyCursor()
 
     juce::Path pointer;
     pointer.startNewSubPath (0.5f, 0.5f);
-    pointer.lineTo (0.5f, 17.5f);
-    pointer.lineTo (4.6f, 13.6f);
-    pointer.lineTo (7.5f, 20.0f);
-    pointer.lineTo (10.0f, 19.0f);
-    pointer.lineTo (7.2f, 12.7f);
-    pointer.lineTo (12.5f, 12.7f);
+    pointer.lineTo (0.5f, 16.5f);
+    pointer.lineTo (4.5f, 12.7f);
+    pointer.lineTo (7.2f, 18.8f);
+    pointer.lineTo (9.7f, 17.7f);
+    pointer.lineTo (7.0f, 11.7f);
+    pointer.lineTo (12.0f, 11.7f);
     pointer.closeSubPath();
     g.setColour (palette::white);
     g.fillPath (pointer);
     g.setColour (palette::ink);
-    g.strokePath (pointer, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered));
+    g.strokePath (pointer, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved));
     return image;
 }
 
