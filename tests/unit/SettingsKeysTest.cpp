@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "settings/SettingKeys.h"
+
+using namespace verbalynx;
+
+namespace
+{
+// A property set with case-insensitive keys, like the settings file, that
+// counts the changes which would schedule a write of the file.
+struct CountingSettings : public juce::PropertySet
+{
+    CountingSettings() : juce::PropertySet (true) {}
+    void propertyChanged() override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST (SettingsKeys, AbsentKeysGiveTheirDefaults)
+{
+    const juce::PropertySet settings (true);
+
+    EXPECT_TRUE (getSetting (settings, settingKeys::showInfoAtStart));
+    EXPECT_FALSE (getSetting (settings, settingKeys::substituteSelectedTextWithTranslation));
+    EXPECT_EQ (getSetting (settings, settingKeys::timeoutDetection), 500);
+    EXPECT_EQ (getSetting (settings, settingKeys::popUpX), -1);
+    EXPECT_EQ (getSetting (settings, settingKeys::translationFontScaleFactor), 1.0);
+    EXPECT_EQ (getSetting (settings, settingKeys::proxyServer), juce::String());
+}
+
+TEST (SettingsKeys, ValuesAreStoredInTheFileEncodings)
+{
+    juce::PropertySet settings (true);
+
+    setSetting (settings, "B1", true);
+    setSetting (settings, "B0", false);
+    setSetting (settings, "I", -42);
+    setSetting (settings, "D", 1.25);
+    setSetting (settings, "S", "text with <angle> & \"quotes\"");
+
+    EXPECT_EQ (settings.getValue ("B1"), "1");
+    EXPECT_EQ (settings.getValue ("B0"), "0");
+    EXPECT_EQ (settings.getValue ("I"), "-42");
+    EXPECT_EQ (settings.getValue ("D").getDoubleValue(), 1.25);
+    EXPECT_EQ (settings.getValue ("S"), "text with <angle> & \"quotes\"");
+}
+
+TEST (SettingsKeys, BooleansAreTrueWhenTheirNumberIsNotZero)
+{
+    const struct { const char* stored; bool expected; } cases[] = {
+        { "1", true }, { "0", false }, { "2", true }, { "-1", true }, { "true", false }, { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::PropertySet settings (true);
+        settings.setValue ("ShowInfoAtStart", c.stored);
+        EXPECT_EQ (getSetting (settings, settingKeys::showInfoAtStart), c.expected) << c.stored;
+    }
+}
+
+TEST (SettingsKeys, KeyNamesMatchInAnyLetterCase)
+{
+    CountingSettings settings;
+    settings.setValue ("hotkeyindex", "3");
+    settings.setValue ("INTERNAL_TARGETLANGUAGEKEY", "ja");
+
+    EXPECT_EQ (getSetting (settings, settingKeys::hotkeyIndex), 3);
+    EXPECT_EQ (settings.getValue (settingKeys::targetLanguage), "ja");
+
+    // Setting under the table's spelling replaces the value; no second key.
+    setSetting (settings, settingKeys::hotkeyIndex.name, 4);
+    EXPECT_EQ (settings.getAllProperties().size(), 2);
+    EXPECT_EQ (settings.getValue ("HOTKEYINDEX"), "4");
+}
+
+TEST (SettingsKeys, SettingTheValueAlreadyStoredChangesNothing)
+{
+    struct Case
+    {
+        const char* stored;  // nullptr: the key is absent
+        std::function<bool (juce::PropertySet&)> set;
+        bool changes;
+        const char* storedAfter;
+    };
+
+    const Case cases[] = {
+        { "1",    [] (auto& s) { return setSetting (s, "K", true); },  false, "1" },
+        { "2",    [] (auto& s) { return setSetting (s, "K", true); },  false, "2" },
+        { "0",    [] (auto& s) { return setSetting (s, "K", true); },  true,  "1" },
+        { nullptr,[] (auto& s) { return setSetting (s, "K", false); }, true,  "0" },
+        { "500",  [] (auto& s) { return setSetting (s, "K", 500); },   false, "500" },
+        { "0500", [] (auto& s) { return setSetting (s, "K", 500); },   false, "0500" },
+        { "501",  [] (auto& s) { return setSetting (s, "K", 500); },   true,  "500" },
+        { "1.0",  [] (auto& s) { return setSetting (s, "K", 1.0); },   false, "1.0" },
+        { "1",    [] (auto& s) { return setSetting (s, "K", 1.0); },   false, "1" },
+        { "1.1",  [] (auto& s) { return setSetting (s, "K", 1.1); },   false, "1.1" },
+        { "1.25", [] (auto& s) { return setSetting (s, "K", 1.5); },   true,  "1.5" },
+        { "abc",  [] (auto& s) { return setSetting (s, "K", "abc"); }, false, "abc" },
+        { "abc",  [] (auto& s) { return setSetting (s, "K", "ABC"); }, true,  "ABC" },
+        { nullptr,[] (auto& s) { return setSetting (s, "K", ""); },    true,  "" },
+        { "",     [] (auto& s) { return setSetting (s, "K", ""); },    false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        CountingSettings settings;
+
+        if (c.stored != nullptr)
+            settings.setValue ("k", c.stored);
+
+        settings.changes = 0;
+        const juce::String label = juce::String (c.stored != nullptr ? c.stored : "(absent)") + " -> " + c.storedAfter;
+
+        EXPECT_EQ (c.set (settings), c.changes) << label;
+        EXPECT_EQ (settings.changes, c.changes ? 1 : 0) << label;
+        EXPECT_TRUE (settings.containsKey ("K")) << label;
+        EXPECT_EQ (settings.getValue ("K"), juce::String (c.storedAfter)) << label;
+    }
+}
