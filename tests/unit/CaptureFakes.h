@@ -107,10 +107,17 @@ struct FakeKeyboard : KeyboardPort
             delivered.push_back (e);
     }
 
-    // A physical event, then whatever the hook injected meanwhile.
+    // A physical event. Injected events are already in the input stream
+    // ahead of it; what the hook injects while handling it follows it.
     void physical (const KeyEvent& e)
     {
+        drain();
         route (e);
+        drain();
+    }
+
+    void drain()
+    {
         while (! queue.empty())
         {
             const KeyEvent next = queue.front();

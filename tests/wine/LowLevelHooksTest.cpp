@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "capture/LowLevelHooks.h"
+#include "hooklib/HookProtocol.h"
+
+using namespace verbalynx;
+
+// The real keyboard port and hook procedure: SendInput runs the program's
+// own events through its own low-level hook, and the rules see them.
+namespace
+{
+struct NoLibrary : HookLibrary
+{
+    void setClipboardCopyImportant (bool) override {}
+    void setMonitorPoweredOff (bool) override { ++activity; }
+    bool monitorPoweredOff() override { return false; }
+    bool isHookAlive() override { return false; }
+    int activity = 0;
+};
+
+std::vector<UINT_PTR> commands;
+
+LRESULT CALLBACK mainProc (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+    {
+        commands.push_back (wParam);
+        return 0;
+    }
+    return DefWindowProcW (window, message, wParam, lParam);
+}
+
+HWND createMainWindow()
+{
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = mainProc;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VerbalynxLowLevelHookTest";
+    RegisterClassW (&windowClass);
+    return CreateWindowExW (0, windowClass.lpszClassName, L"main", 0, 0, 0, 10, 10, nullptr, nullptr,
+                            windowClass.hInstance, nullptr);
+}
+
+// Low-level hooks are called while the installing thread pumps messages.
+template <typename Condition>
+bool pumpUntil (Condition done, int rounds = 200)
+{
+    for (int i = 0; i < rounds && ! done(); ++i)
+    {
+        MSG msg;
+        while (PeekMessageW (&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage (&msg);
+            DispatchMessageW (&msg);
+        }
+        if (! done())
+            Sleep (10);
+    }
+    return done();
+}
+
+struct Rig
+{
+    Rig()
+    {
+        // F13: a key nothing reacts to, in place of the Windows key.
+        state.hotkeyVirtualKey = 0x7C;
+        keyboardHookProcedure (-1, 0, reinterpret_cast<LPARAM> (&keyboardHook));
+        hook = installLowLevelHook (WH_KEYBOARD_LL, keyboardHookProcedure);
+        commands.clear();
+    }
+
+    ~Rig()
+    {
+        if (hook != nullptr)
+            UnhookWindowsHookEx (hook);
+        keyboardHookProcedure (-1, 0, 0);
+        DestroyWindow (window);
+    }
+
+    HWND window = createMainWindow();
+    KeyboardHookState state;
+    CaptureState capture;
+    SupervisionFlags flags;
+    NoLibrary library;
+    KeyboardPortWin32 port { window };
+    KeyboardHook keyboardHook { state, capture, flags, library, port };
+    HHOOK hook = nullptr;
+};
+} // namespace
+
+TEST (LowLevelHooks, HeartbeatKeyIsSeenByTheOwnHook)
+{
+    Rig rig;
+    ASSERT_NE (rig.hook, nullptr);
+    rig.keyboardHook.sendHeartbeatKey();
+    EXPECT_TRUE (pumpUntil ([&] { return rig.flags.heartbeatSeen.load(); }));
+    EXPECT_EQ (rig.library.activity, 0);
+}
+
+TEST (LowLevelHooks, HotkeyTapPostsACaptureAndResendPassesThrough)
+{
+    Rig rig;
+    ASSERT_NE (rig.hook, nullptr);
+
+    // A lone press and release of the hotkey fires a capture.
+    const SyntheticKey tap[] = { { 0x7C, false }, { 0x7C, true } };
+    rig.port.sendKeys (tap, 2);
+    EXPECT_TRUE (pumpUntil ([] { return ! commands.empty(); }));
+    EXPECT_EQ (commands, (std::vector<UINT_PTR> { hook::CMD_CAPTURE }));
+    EXPECT_TRUE (rig.capture.captureInProgress);
+
+    // The re-sent hotkey reaches the system and fires nothing.
+    rig.capture.captureInProgress = false;
+    commands.clear();
+    rig.keyboardHook.resendHotkey();
+    EXPECT_TRUE (pumpUntil ([&] { return rig.state.passThroughCount == 0; }));
+    pumpUntil ([] { return false; }, 30); // anything posted late would show now
+    EXPECT_TRUE (commands.empty());
+    EXPECT_FALSE (rig.state.hotkeyHeld);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+}
