@@ -57,9 +57,13 @@ inline void checkLocalisationFile (int number, const juce::MemoryBlock& bytes)
     for (size_t i = 0; i < size; ++i)
     {
         if (data[i] == '\r')
+        {
             ASSERT_TRUE (i + 1 < size && data[i + 1] == '\n') << "lone CR at byte " << i;
+        }
         else if (data[i] == '\n')
+        {
             ASSERT_TRUE (i > 0 && data[i - 1] == '\r') << "lone LF at byte " << i;
+        }
     }
     EXPECT_TRUE (size >= 2 && data[size - 2] == '\r' && data[size - 1] == '\n') << "last line without CR LF";
 

@@ -109,7 +109,9 @@ TEST (LocalisationFile, DecodingRejectsBytesThatAreNotUtf8Text)
         juce::String text = "previous";
         EXPECT_EQ (decodeLocalisationBytes (juce::MemoryBlock (c.bytes, c.size), text), c.ok) << c.bytes;
         if (! c.ok)
+        {
             EXPECT_TRUE (text.isEmpty());
+        }
     }
 }
 
