@@ -177,7 +177,9 @@ TEST_F (HttpTransportLoopback, ProxyIsUsedOnlyWithHostAndPort)
         EXPECT_EQ (origin.requests().size(), c.viaProxy ? 0u : 1u);
 
         if (c.viaProxy && ! proxied.empty())
+        {
             EXPECT_EQ (proxied[0].rfind ("GET " + origin.url ("/q?x=1") + " HTTP/1.1\r\n", 0), 0u) << proxied[0];
+        }
     }
 }
 
