@@ -97,7 +97,7 @@ juce::Image mainWindowPreview()
 
     const auto close = imageOf (105);
     g.drawImageAt (close, closeButtonPosition (skin.getWidth(), close.getWidth()).x, 12);
-    g.drawImageAt (imageOf (103), minimiseButtonPosition (skin.getWidth(), close.getWidth()).x, 12);
+    g.drawImageAt (imageOf (102), minimiseButtonPosition (skin.getWidth(), close.getWidth()).x, 12);
 
     const auto settings = settingsWindowArea (skin.getWidth(), skin.getHeight());
     const juce::Colour tabs[] = { juce::Colour (235, 235, 235), juce::Colour (213, 199, 215), juce::Colour (213, 199, 215), juce::Colour (176, 186, 195) };
