@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "ui/TranslationBubbleComponent.h"
+
+// JUCE's own step of its message loop (the same one the program's loop runs).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+// The main window as the bubble sees it: a small catalogue and a settings store.
+class FakeOwner : public verbalynx::BubbleOwner
+{
+public:
+    juce::PropertySet settings { true };
+    bool bubbleShown = false;
+    float factor = 0.65f; // an interface font with its own glyph height
+    std::vector<float> factorsSet;
+    juce::String targetFont = "Arial";
+    bool targetRightToLeft = false;
+
+    juce::PropertySet& bubbleSettings() override { return settings; }
+    juce::String interfaceLanguageName() const override { return "English"; }
+    juce::String interfaceFontName() const override { return "Arial"; }
+    juce::String targetFontName() const override { return targetFont; }
+    bool isTargetRightToLeft() const override { return targetRightToLeft; }
+
+    int indexOfCode (const juce::String& code) const override
+    {
+        for (int i = 0; i < codes.size(); ++i)
+            if (codes[i] == code)
+                return i;
+
+        return -1;
+    }
+
+    juce::String languageDisplayName (int index) const override { return names[index]; }
+    void setBubbleShown (bool shown) override { bubbleShown = shown; }
+    float glyphHeightFactor() const override { return factor; }
+
+    void setGlyphHeightFactor (float newFactor) override
+    {
+        factor = newFactor;
+        factorsSet.push_back (newFactor);
+    }
+
+private:
+    const juce::StringArray codes { "", "de", "en" };
+    const juce::StringArray names { "Automatic", "German", "English" };
+};
+
+const juce::Colour frameEdge (0xff3060a0);
+const juce::Colour frameCentre (0xfff0f4ff);
+
+// A stand-in for the frame artwork: 200 x 100, a dark edge band and a light
+// centre, with transparent rounded-off corners inside the 16-pixel corners.
+juce::Image standInFrame()
+{
+    juce::Image image (juce::Image::ARGB, 200, 100, true);
+    juce::Graphics g (image);
+    g.setColour (frameEdge);
+    g.fillRoundedRectangle (0.0f, 0.0f, 200.0f, 100.0f, 12.0f);
+    g.setColour (frameCentre);
+    g.fillRect (8, 8, 184, 84);
+    return image;
+}
+
+void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            Sleep (5);
+}
+
+RECT windowRect (const juce::Component& c)
+{
+    RECT r {};
+    GetWindowRect (static_cast<HWND> (c.getWindowHandle()), &r);
+    return r;
+}
+
+void sendMouse (DWORD flags)
+{
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput (1, &input, sizeof (input));
+}
+
+// A real drag with the system pointer: press at `from`, move in steps, release.
+void dragWithPointer (juce::Point<int> from, juce::Point<int> to)
+{
+    SetCursorPos (from.x, from.y);
+    pump (100);
+    sendMouse (MOUSEEVENTF_LEFTDOWN);
+    pump (100);
+
+    for (int step = 1; step <= 4; ++step)
+    {
+        const auto p = from + (to - from) * step / 4;
+        SetCursorPos (p.x, p.y);
+        sendMouse (MOUSEEVENTF_MOVE);
+        pump (100);
+    }
+
+    sendMouse (MOUSEEVENTF_LEFTUP);
+    pump (100);
+}
+
+// The horizontal extent of dark (text) pixels in a band of an image.
+juce::Range<int> inkColumns (const juce::Image& image, int top, int bottom)
+{
+    int first = -1, last = -1;
+
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (image.getPixelAt (x, y).getBrightness() < 0.4f)
+            {
+                if (first < 0)
+                    first = x;
+
+                last = x;
+                break;
+            }
+
+    return first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+}
+
+juce::Label* labelOf (juce::Component& bubble)
+{
+    for (auto* child : bubble.getChildren())
+        if (child->getName() == "labelDetectedSourceLanguage")
+            return dynamic_cast<juce::Label*> (child);
+
+    return nullptr;
+}
+
+struct TranslationBubble : ::testing::Test
+{
+    static void SetUpTestSuite() { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    static void TearDownTestSuite() { gui.reset(); }
+
+    std::unique_ptr<TranslationBubbleComponent> makeBubble()
+    {
+        auto bubble = std::make_unique<TranslationBubbleComponent> (owner);
+        bubble->setFrameSource (standInFrame());
+        return bubble;
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+    FakeOwner owner;
+};
+} // namespace
+
+TEST_F (TranslationBubble, ShownBelowRightOfThePointerWithTheDetectedLanguage)
+{
+    auto bubble = makeBubble();
+    EXPECT_FALSE (bubble->isVisible());
+
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    pump (200);
+
+    ASSERT_TRUE (bubble->isVisible());
+    EXPECT_TRUE (owner.bubbleShown);
+    EXPECT_TRUE (bubble->isAlwaysOnTop());
+    EXPECT_EQ (bubble->getScreenPosition(), juce::Point<int> (209, 171));
+    const RECT r = windowRect (*bubble);
+    EXPECT_EQ (r.left, 209);
+    EXPECT_EQ (r.top, 171);
+    EXPECT_EQ (r.right - r.left, bubble->getWidth());
+    EXPECT_EQ (bubble->getWidth() % 2, 0);
+    EXPECT_EQ (bubble->getHeight() % 2, 0);
+    // At least the label's minimum width of 200 plus the frame.
+    EXPECT_GE (bubble->getWidth(), 230);
+
+    juce::Label* label = labelOf (*bubble);
+    ASSERT_NE (label, nullptr);
+    EXPECT_TRUE (label->isVisible());
+    EXPECT_EQ (label->getText(), "Original in German");
+    EXPECT_TRUE (label->getFont().isBold());
+    // Centred at the bottom.
+    EXPECT_NEAR (label->getBounds().getCentreX(), bubble->getWidth() / 2, 1);
+    EXPECT_EQ (label->getBottom(), bubble->getHeight() - 12);
+
+    // The window's region is the frame's opaque area: the rounded corners are cut.
+    const auto hwnd = static_cast<HWND> (bubble->getWindowHandle());
+    HRGN region = CreateRectRgn (0, 0, 0, 0);
+    ASSERT_EQ (GetWindowRgn (hwnd, region), COMPLEXREGION);
+    EXPECT_FALSE (PtInRegion (region, 0, 0));
+    EXPECT_FALSE (PtInRegion (region, bubble->getWidth() - 1, bubble->getHeight() - 1));
+    EXPECT_TRUE (PtInRegion (region, bubble->getWidth() / 2, bubble->getHeight() / 2));
+    EXPECT_TRUE (PtInRegion (region, bubble->getWidth() / 2, 0));
+    DeleteObject (region);
+}
+
+TEST_F (TranslationBubble, WithoutADetectedLanguageThereIsNoLabelAndNoSpaceForIt)
+{
+    auto bubble = makeBubble();
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    const int heightWithLabel = bubble->getHeight();
+
+    const char* noLabel[] = { "", "xx" }; // none detected, and a code the catalogue does not know
+
+    for (const char* code : noLabel)
+    {
+        bubble->showResult (200, 150, "Hello world", code, true);
+        EXPECT_TRUE (bubble->isVisible()) << code;
+        EXPECT_FALSE (labelOf (*bubble)->isVisible()) << code;
+        EXPECT_LT (bubble->getHeight(), heightWithLabel) << code;
+    }
+}
+
+TEST_F (TranslationBubble, StaysInsideTheWorkAreaAtItsRightAndBottomEdges)
+{
+    RECT work {};
+    ASSERT_TRUE (SystemParametersInfoW (SPI_GETWORKAREA, 0, &work, 0));
+    auto bubble = makeBubble();
+
+    bubble->showResult (work.right - 5, 150, "Hello world", "de", true);
+    EXPECT_EQ (windowRect (*bubble).right, work.right);
+    EXPECT_EQ (windowRect (*bubble).top, 171);
+
+    bubble->showResult (200, work.bottom - 5, "Hello world", "de", true);
+    EXPECT_EQ (windowRect (*bubble).left, 209);
+    EXPECT_EQ (windowRect (*bubble).bottom, work.bottom);
+}
+
+TEST_F (TranslationBubble, EscapeHidesItAndOtherKeysDoNot)
+{
+    auto bubble = makeBubble();
+    bubble->showResult (200, 150, "Hello world", "en", true);
+    pump (100);
+    const auto hwnd = static_cast<HWND> (bubble->getWindowHandle());
+
+    PostMessageW (hwnd, WM_KEYDOWN, 'A', 0x001e0001);
+    PostMessageW (hwnd, WM_KEYUP, 'A', static_cast<LPARAM> (0xc01e0001));
+    pump (200);
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_TRUE (owner.bubbleShown);
+
+    PostMessageW (hwnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW (hwnd, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM> (0xc0010001));
+    pump (200);
+    EXPECT_FALSE (bubble->isVisible());
+    EXPECT_FALSE (owner.bubbleShown);
+    EXPECT_FALSE (IsWindowVisible (hwnd));
+}
+
+TEST_F (TranslationBubble, CloseButtonHidesIt)
+{
+    auto bubble = makeBubble();
+    bubble->showResult (200, 150, "Hello world", "en", true);
+
+    auto* close = dynamic_cast<juce::Button*> (bubble->findChildWithID ("bubbleCloseButton"));
+    ASSERT_NE (close, nullptr);
+    close->triggerClick();
+    pump (200);
+
+    EXPECT_FALSE (bubble->isVisible());
+    EXPECT_FALSE (owner.bubbleShown);
+
+    // Shown again by the next result.
+    bubble->showResult (200, 150, "Hello world", "en", true);
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_TRUE (owner.bubbleShown);
+}
+
+TEST_F (TranslationBubble, DragMovesItAndRemembersThePlace)
+{
+    auto bubble = makeBubble();
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    pump (200);
+    const auto start = bubble->getScreenPosition();
+    const auto grip = start + juce::Point<int> (bubble->getWidth() / 2, bubble->getHeight() / 2);
+
+    dragWithPointer (grip, grip + juce::Point<int> (120, 80));
+
+    const auto moved = start + juce::Point<int> (120, 80);
+    EXPECT_EQ (bubble->getScreenPosition(), moved);
+    EXPECT_EQ (windowRect (*bubble).left, moved.x);
+    EXPECT_EQ (windowRect (*bubble).top, moved.y);
+    EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpX", -1), moved.x);
+    EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpY", -1), moved.y);
+
+    // Later bubbles go to the remembered place, whatever the pointer position,
+    // and so does a bubble made after a restart.
+    bubble->showResult (10, 10, "Another text", "de", true);
+    EXPECT_EQ (bubble->getScreenPosition(), moved + juce::Point<int> (9, 21));
+
+    bubble.reset();
+    auto restarted = makeBubble();
+    restarted->showResult (10, 10, "Another text", "de", true);
+    EXPECT_EQ (restarted->getScreenPosition(), moved + juce::Point<int> (9, 21));
+}
+
+TEST_F (TranslationBubble, PaintsTheFrameAndTheTextOnTheAlignedSide)
+{
+    const struct
+    {
+        bool rightToLeft;
+        const char* font;
+        float factorWhilePainting;
+    } cases[] = { { false, "Arial", 1.0f }, { true, "Mangal", 0.85f } };
+
+    for (const auto& c : cases)
+    {
+        owner.targetRightToLeft = c.rightToLeft;
+        owner.targetFont = c.font;
+        owner.factorsSet.clear();
+        auto bubble = makeBubble();
+        bubble->showResult (200, 150, "abc", "de", true);
+
+        const juce::Image shot = bubble->createComponentSnapshot (bubble->getLocalBounds());
+        const int w = shot.getWidth();
+        const int h = shot.getHeight();
+        EXPECT_EQ (bubble->getFrameImage().getWidth(), w);
+        EXPECT_EQ (bubble->getFrameImage().getHeight(), h);
+        // Edge bands and centre come from the matching parts of the frame source.
+        EXPECT_EQ (shot.getPixelAt (w / 2, 2).getARGB(), frameEdge.getARGB());
+        EXPECT_EQ (shot.getPixelAt (2, h / 2).getARGB(), frameEdge.getARGB());
+        EXPECT_EQ (shot.getPixelAt (w - 3, h / 2).getARGB(), frameEdge.getARGB());
+        EXPECT_EQ (shot.getPixelAt (w / 2, h - 3).getARGB(), frameEdge.getARGB());
+        EXPECT_EQ (shot.getPixelAt (12, h / 2).getARGB(), frameCentre.getARGB());
+
+        // A short text is drawn at the left of the (label-wide) content, or
+        // at its right for a right-to-left target.
+        // Between the header (logo and close button) and the label.
+        const int textTop = bubble->findChildWithID ("logoButton")->getBottom() + 12;
+        const auto ink = inkColumns (shot, textTop, labelOf (*bubble)->getY() - 4);
+        ASSERT_FALSE (ink.isEmpty()) << c.font;
+        if (c.rightToLeft)
+            EXPECT_GT (ink.getStart(), w / 2) << c.font;
+        else
+            EXPECT_LT (ink.getEnd(), w / 2) << c.font;
+
+        // The target font's glyph height while painting, the interface's afterwards.
+        ASSERT_GE (owner.factorsSet.size(), 2u) << c.font;
+        EXPECT_FLOAT_EQ (owner.factorsSet[owner.factorsSet.size() - 2], c.factorWhilePainting) << c.font;
+        EXPECT_FLOAT_EQ (owner.factor, 0.65f) << c.font;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "ui/BubbleOwner.h"
+
+// The borderless, image-framed popup that shows a translation (or a message)
+// next to the mouse pointer. The user drags it anywhere (the place is
+// remembered in the settings) and closes it with its close button or Escape.
+class TranslationBubbleComponent : public juce::BubbleComponent,
+                                   public juce::Button::Listener
+{
+public:
+    // Reads the remembered position from the owner's settings and puts the
+    // (hidden) bubble on the desktop.
+    explicit TranslationBubbleComponent (verbalynx::BubbleOwner& owner);
+    ~TranslationBubbleComponent() override;
+
+    // The image the frame is tiled from (PNG 134, trimmed: 200 x 100 with
+    // 16-pixel corners). Without a usable one the bubble is a plain rectangle.
+    void setFrameSource (const juce::Image& source);
+
+    // Fills and shows the bubble at (x, y) + (9, 21), or at the remembered
+    // position once the user has dragged it. `translated`: the text is in the
+    // target language (else it is a message in the interface language);
+    // `detectedCode`: the detected source language, named below the text.
+    void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated);
+
+    void hideBubble();
+
+    // The frame of the bubble's current size, as last built.
+    const juce::Image& getFrameImage() const { return frameImage; }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void buttonClicked (juce::Button* button) override;
+
+protected:
+    void getContentSize (int& width, int& height) override;
+    void paintContent (juce::Graphics& g, int width, int height) override;
+
+private:
+    class LogoButton;
+
+    void layOutText (const juce::String& text, const juce::Font& font, bool rightToLeft, int labelTextWidth);
+    void placeAt (int x, int y);
+    void buildFrameImage (int width, int height);
+    int reservedLabelSpace() const;
+
+    juce::Point<int> dragPointer;
+    int popUpX = -1, popUpY = -1;
+    verbalynx::BubbleOwner& owner;
+    juce::TextLayout textLayout;
+    std::unique_ptr<juce::DrawableButton> bubbleCloseButton;
+    std::unique_ptr<LogoButton> logoButton;
+    std::unique_ptr<juce::Drawable> logoImage, closeNormalImage, closeOverImage, closeDownImage;
+    int labelWidth = 200;
+    int headerHeight = 0;
+    int labelMinimumSpace = 20;
+    juce::String detectedLanguageCode;
+    std::unique_ptr<juce::Label> label;
+
+    int labelTextWidth = 0;
+    int labelFontHeight = 0;
+    int contentWidth = 0, contentHeight = 0;
+    juce::Image frameSource;
+    juce::Image frameImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TranslationBubbleComponent)
+};
