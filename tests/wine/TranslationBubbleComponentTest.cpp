@@ -291,15 +291,26 @@ TEST_F (TranslationBubble, DragMovesItAndRemembersThePlace)
     EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpX", -1), moved.x);
     EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpY", -1), moved.y);
 
+    // The logo is a drag handle too.
+    auto* logo = bubble->findChildWithID ("logoButton");
+    ASSERT_NE (logo, nullptr);
+    ASSERT_FALSE (logo->getBounds().isEmpty());
+    const auto logoGrip = logo->getScreenBounds().getCentre();
+    dragWithPointer (logoGrip, logoGrip + juce::Point<int> (-60, 30));
+    const auto movedAgain = moved + juce::Point<int> (-60, 30);
+    EXPECT_EQ (bubble->getScreenPosition(), movedAgain);
+    EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpX", -1), movedAgain.x);
+    EXPECT_EQ (owner.settings.getIntValue ("Internal_PopUpY", -1), movedAgain.y);
+
     // Later bubbles go to the remembered place, whatever the pointer position,
     // and so does a bubble made after a restart.
     bubble->showResult (10, 10, "Another text", "de", true);
-    EXPECT_EQ (bubble->getScreenPosition(), moved + juce::Point<int> (9, 21));
+    EXPECT_EQ (bubble->getScreenPosition(), movedAgain + juce::Point<int> (9, 21));
 
     bubble.reset();
     auto restarted = makeBubble();
     restarted->showResult (10, 10, "Another text", "de", true);
-    EXPECT_EQ (restarted->getScreenPosition(), moved + juce::Point<int> (9, 21));
+    EXPECT_EQ (restarted->getScreenPosition(), movedAgain + juce::Point<int> (9, 21));
 }
 
 TEST_F (TranslationBubble, PaintsTheFrameAndTheTextOnTheAlignedSide)
