@@ -1,46 +1,100 @@
 #include "MainWinVerbalynxComponent.h"
 
+#include <windows.h>
+
 #include "TaskbarComponent.h"
 #include "app/ResourceImage.h"
+#include "app/WindowShape.h"
+#include "capture/CapturePortWin32.h"
+#include "capture/CaptureWindowProc.h"
+#include "capture/CaptureWorkflowLink.h"
+#include "capture/CheckHookThread.h"
+#include "capture/Hotkeys.h"
+#include "capture/LowLevelHooks.h"
+#include "settings/DpapiProtector.h"
+#include "engine/LibcurlModule.h"
 #include "engine/ReorderForDisplay.h"
+#include "ui/FontHeight.h"
+#include "ui/TranslationBubbleComponent.h"
 #include "update/EmbeddedModules.h"
+#include "updater/UpdaterLaunch.h"
+
+using namespace verbalynx;
 
 namespace
 {
 constexpr int resourceBidiLibrary = 191;
 constexpr int resourceCurlLibrary = 192;
+constexpr int resourceHookLibrary = 130;
+constexpr int resourceBusyCursor = 190;
+constexpr int resourceSkin = 101;
+constexpr int resourceBubbleFrame = 134;
+
+struct ButtonImages
+{
+    int normal, over, down;
+    const wchar_t* normalType;
+    const wchar_t* overType;
+    const wchar_t* downType;
+};
+
+constexpr int tooltipDelayMilliseconds = 700;
+
+// Tab colour of the placeholder pages until the settings pages exist.
+const juce::Colour settingsTabColour (213, 199, 215);
 } // namespace
 
+//==============================================================================
 MainWinVerbalynxComponent::MainWinVerbalynxComponent()
 {
+    // 1. Tooltips and look-and-feel.
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMilliseconds);
     setName ("VERBALYNX");
-    setSize (580, 590);
-    verbalynx::ensureDataFolder();
+
+    // 2.-4. Data folder, the bidi library, libcurl.
+    ensureDataFolder();
     writeAndLoadModules();
-    taskbarIcon = std::make_unique<TaskbarComponent> (*this);
+
+    // 5. The settings file and the load step.
+    settingsFile = std::make_unique<SettingsStore> (settingsFileLocation());
+    loadSettings (*settingsFile, settings, translation);
+    capture.detectionTimeout = settings.detectionTimeout;
+
+    // 6.-7. Our look-and-feel for every component, with the interface font.
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    applyInterfaceFont();
+
+    // 9. Tray icon, bubble with its frame.
+    trayIcon = std::make_unique<TaskbarComponent> (*this);
+    bubble = std::make_unique<TranslationBubbleComponent> (static_cast<BubbleOwner&> (*this));
+    bubbleBackground = loadImageResource (resourceBubbleFrame, resourceType::png, true);
+    bubble->setFrameSource (bubbleBackground);
 }
 
 MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
 {
-    taskbarIcon.reset();
-    verbalynx::setBidiOwner (nullptr);
-    verbalynx::freeModule (fribidiModule);
-}
-
-int MainWinVerbalynxComponent::settingsTabCount() const
-{
-    return 4;
-}
-
-void MainWinVerbalynxComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::white);
+    // The companions that the tear-down has not released yet, in reverse
+    // order of creation; the catalogues go with the cached settings, before
+    // the file that they refer to.
+    workflow.reset();
+    workflowLink.reset();
+    captureController.reset();
+    keyboardHook.reset();
+    settings.uiLanguages.reset();
+    settings.translationLanguages.reset();
+    settingsFile.reset();
+    captureTimers.attach (nullptr);
+    trayIcon.reset();
+    bubble.reset();
+    bubbleBackground = {};
+    setBidiOwner (nullptr);
+    freeModule (fribidiModule);
+    fribidiModule = nullptr;
+    tooltipWindow.reset();
 }
 
 void MainWinVerbalynxComponent::writeAndLoadModules()
 {
-    using namespace verbalynx;
-
     // The bidi library is written and loaded at every start.
     setBidiOwner (&fribidiLog2Vis);
     const juce::File bidi = dataFolder().getChildFile ("bidi.dll");
@@ -52,7 +106,433 @@ void MainWinVerbalynxComponent::writeAndLoadModules()
 
     fribidiLog2Vis = moduleEntryPoint (fribidiModule, "fribidi_log2vis");
 
-    // libcurl is only written here; the HTTP transport loads it.
+    // libcurl is only written here; the transport loads it.
     ensureDataFolder();
     writeResourceToFile (resourceType::dll, resourceCurlLibrary, dataFolder().getChildFile ("libcurl.dll"));
+}
+
+void MainWinVerbalynxComponent::applyInterfaceFont()
+{
+    const juce::String fontName = settings.uiLanguages != nullptr ? settings.uiLanguages->interfaceFontName() : juce::String ("Arial");
+    lookAndFeel.setDefaultSansSerifTypefaceName (fontName);
+    lookAndFeel.defaultFontHeight = computeFontHeight (settings.interfaceLanguage, fontName, false, 1.0f);
+    lookAndFeel.glyphHeightFactor = fontName.equalsIgnoreCase ("mangal") ? 0.85f : 1.0f;
+
+    if (fontName.equalsIgnoreCase ("Angsana New"))
+        lookAndFeel.glyphHeightFactor = 0.65f;
+
+    lookAndFeel.text = {};
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::createTransport()
+{
+    transport = std::make_unique<LibcurlModule> (LibcurlModule::defaultLibraryFile());
+
+    if (transport->initFailed())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+
+    applyProxySettings (settingsFile->properties(), transport->transport().proxy, readProtectedPassword);
+}
+
+void MainWinVerbalynxComponent::createCaptureTimers()
+{
+    // The controller is attached once it exists (after subclassing).
+    captureTimers.attach (nullptr);
+}
+
+void MainWinVerbalynxComponent::buildSkin()
+{
+    skinImage = loadImageResource (resourceSkin, resourceType::png, true);
+
+    if (skinImage.isValid())
+    {
+        setSize (skinImage.getWidth(), skinImage.getHeight());
+        setShapeFromImage (skinImage, getWindowHandle());
+    }
+    else
+    {
+        setSize (580, 590);
+    }
+
+    centreWithSize (getWidth(), getHeight());
+}
+
+void MainWinVerbalynxComponent::createButtons()
+{
+    auto makeButton = [this] (const ButtonImages& images)
+    {
+        auto button = std::make_unique<juce::DrawableButton> (juce::String(), juce::DrawableButton::ImageRaw);
+        auto normal = loadDrawableResource (images.normal, images.normalType);
+        auto over = loadDrawableResource (images.over, images.overType);
+        auto down = loadDrawableResource (images.down, images.downType);
+        button->setImages (normal.get(), over.get(), down.get());
+        button->addListener (this);
+        addAndMakeVisible (*button);
+        return button;
+    };
+
+    closeButton = makeButton ({ 105, 119, 120, resourceType::rcData, resourceType::png, resourceType::png });
+    minimiseButton = makeButton ({ 102, 103, 118, resourceType::rcData, resourceType::rcData, resourceType::png });
+
+    ResourceImage closeNormal;
+    closeNormal.asDrawable = true;
+    int w = 26, h = 25;
+
+    if (loadResourceImage (105, nullptr, closeNormal, resourceType::rcData) && closeNormal.bounds != nullptr)
+    {
+        w = closeNormal.bounds->getWidth();
+        h = closeNormal.bounds->getHeight();
+    }
+
+    closeButton->setBounds (getWidth() - w - 16, 12, w, h);
+    minimiseButton->setBounds (closeButton->getX() - w, closeButton->getY(), w, h);
+    minimiseButton->setTooltip (TRANS ("Minimieren in den Infobereich"));
+    closeButton->setTooltip (TRANS (juce::String::fromUTF8 ("Schließen")));
+}
+
+void MainWinVerbalynxComponent::createSettingsWindow()
+{
+    const bool rightToLeft = settings.uiLanguages != nullptr && settings.uiLanguages->isInterfaceRightToLeft();
+    settingsWindow = std::make_unique<juce::TabbedComponent> (rightToLeft ? juce::TabbedButtonBar::TabsAtRight
+                                                                          : juce::TabbedButtonBar::TabsAtTop);
+
+    // The pages themselves come with the settings window; until then each tab
+    // holds an empty page.
+    for (const auto& name : { TRANS ("Anleitung"), TRANS ("Einstellungen"), TRANS ("Einstellungen") + " II", TRANS (juce::String::fromUTF8 ("Über")) })
+        settingsWindow->addTab (name, settingsTabColour, new juce::Component(), true);
+
+    addAndMakeVisible (*settingsWindow);
+    settingsWindow->setBounds (44, 245, getWidth() - 88, getHeight() - 290);
+}
+
+bool MainWinVerbalynxComponent::subclassWindowProcedure()
+{
+    const auto window = static_cast<HWND> (getWindowHandle());
+    capturePort = std::make_unique<CapturePortWin32> (window);
+    keyboardPort = std::make_unique<KeyboardPortWin32> (window);
+    keyboardHook = std::make_unique<KeyboardHook> (keyboardState, capture, supervision, hookLibrary, *keyboardPort);
+    captureController = std::make_unique<CaptureController> (capture, supervision, *keyboardHook, hookLibrary,
+                                                              *capturePort, captureTimers, static_cast<CaptureHost&> (*this));
+    captureTimers.attach (captureController.get());
+    workflowLink = std::make_unique<CaptureWorkflowLink> (*captureController, *keyboardHook, *capturePort);
+
+    if (transport != nullptr)
+        workflow = std::make_unique<TranslationWorkflow> (transport->transport(), *settings.translationLanguages, *workflowLink,
+                                                          static_cast<ResultPresenter&> (*this), *workflowLink);
+
+    return installCaptureWindowProc (window, *captureController);
+}
+
+int MainWinVerbalynxComponent::checkForUpdate()
+{
+    // The update check comes with its own issue; until then start-up goes on.
+    return 0;
+}
+
+int MainWinVerbalynxComponent::installHooks()
+{
+    const auto window = static_cast<HWND> (getWindowHandle());
+
+    // 1. First in the clipboard-viewer chain.
+    if (GetClipboardViewer() != window)
+    {
+        const HWND previous = GetClipboardViewer();
+        SetLastError (0);
+        const HWND next = SetClipboardViewer (window);
+
+        if (next == previous && static_cast<LONG> (GetLastError()) >= 0)
+            capture.nextClipboardViewer = next;
+        else
+            MessageBoxW (nullptr, TRANS ("Clipboard Chain konnte nicht initialisiert werden!").toWideCharPointer(),
+                         L"Verbalynx", MB_OK | MB_SETFOREGROUND);
+    }
+
+    // 2.-5. The hook library, the busy cursor, SetHwnd.
+    ensureDataFolder();
+    const juce::File library = dataFolder().getChildFile ("Verbalynx_hook_x32.dll");
+    writeResourceToFile (resourceType::dll, resourceHookLibrary, library);
+
+    if (! hookLibrary.load (library))
+    {
+        reportMissingModule (library);
+        return -1;
+    }
+
+    const juce::File cursor = dataFolder().getChildFile ("TWC.cur");
+    writeResourceToFile (resourceType::rcData, resourceBusyCursor, cursor);
+    hookLibrary.setHwnd (window, cursor);
+
+    // 6.-8. The keyboard-hook state and the two low-level hooks.
+    keyboardState = {};
+    keyboardState.hotkeyVirtualKey = keys::leftWin;
+    capture.captureInProgress = false;
+    supervision.heartbeatSeen = false;
+    userActivity.reset (new UserActivity { supervision, hookLibrary });
+    keyboardHookProcedure (-1, 0, reinterpret_cast<LPARAM> (keyboardHook.get()));
+    mouseHookProcedure (-1, 0, reinterpret_cast<LPARAM> (userActivity.get()));
+    keyboardHookHandle = installLowLevelHook (WH_KEYBOARD_LL, keyboardHookProcedure);
+    mouseHookHandle = installLowLevelHook (WH_MOUSE_LL, mouseHookProcedure);
+
+    // 9. The library's message hook, in every GUI thread.
+    messageHookHandle = SetWindowsHookExW (WH_CALLWNDPROC, hookLibrary.messageProc(), hookLibrary.handle(), 0);
+
+    // 10. The watchdog.
+    watchdog = std::make_unique<CCheckHookThread> (window, supervision, hookLibrary, settingsFile->properties(), isWow64,
+                                                   [this] { return restartProgram(); });
+
+    // 11. Monitor power: notifications on Vista and later, else the CBT hook.
+    if (isVistaOrLater())
+    {
+        using RegisterFn = HPOWERNOTIFY (WINAPI*) (HANDLE, LPCGUID, DWORD);
+
+        if (HMODULE user32 = LoadLibraryW (L"user32.dll"))
+            if (auto reg = reinterpret_cast<RegisterFn> (reinterpret_cast<void*> (GetProcAddress (user32, "RegisterPowerSettingNotification"))))
+                powerNotification = reg (window, &GUID_MONITOR_POWER_ON, DEVICE_NOTIFY_WINDOW_HANDLE);
+    }
+    else
+    {
+        cbtHookHandle = SetWindowsHookExW (WH_CBT, hookLibrary.cbtProc(), hookLibrary.handle(), 0);
+    }
+
+    hooksInstalled = true;
+    return 0;
+}
+
+void MainWinVerbalynxComponent::applyHotkey()
+{
+    keyboardState.hotkeyVirtualKey = hotkeyForIndex (settings.hotkeyIndex);
+}
+
+void MainWinVerbalynxComponent::showAtStart (bool justRestarted)
+{
+    if ((settings.showInfoAtStart && ! justRestarted) || settingsTabCount() < 2)
+    {
+        setVisible (true);
+        BringWindowToTop (static_cast<HWND> (getWindowHandle()));
+
+        if (settingsTabCount() > 2)
+            settingsWindow->setCurrentTabIndex (0);
+    }
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::removeHooks()
+{
+    if (hooksInstalled && settingsTabCount() > 2)
+    {
+        if (powerNotification != nullptr)
+        {
+            using UnregisterFn = BOOL (WINAPI*) (HPOWERNOTIFY);
+
+            if (HMODULE user32 = LoadLibraryW (L"user32.dll"))
+                if (auto unreg = reinterpret_cast<UnregisterFn> (reinterpret_cast<void*> (GetProcAddress (user32, "UnregisterPowerSettingNotification"))))
+                    unreg (static_cast<HPOWERNOTIFY> (powerNotification));
+
+            powerNotification = nullptr;
+        }
+
+        if (cbtHookHandle != nullptr)
+            UnhookWindowsHookEx (static_cast<HHOOK> (cbtHookHandle));
+
+        watchdog.reset();
+
+        for (void** handle : { &keyboardHookHandle, &mouseHookHandle, &messageHookHandle, &cbtHookHandle })
+        {
+            if (*handle != nullptr && handle != &cbtHookHandle)
+                UnhookWindowsHookEx (static_cast<HHOOK> (*handle));
+
+            *handle = nullptr;
+        }
+
+        hookLibrary.unload();
+        ChangeClipboardChain (static_cast<HWND> (getWindowHandle()), static_cast<HWND> (capture.nextClipboardViewer));
+        hooksInstalled = false;
+    }
+
+    // In every mode the bidi library goes.
+    setBidiOwner (nullptr);
+    freeModule (fribidiModule);
+    fribidiModule = nullptr;
+    fribidiLog2Vis = nullptr;
+}
+
+void MainWinVerbalynxComponent::releaseTransport()
+{
+    workflow.reset();
+    transport.reset();
+}
+
+void MainWinVerbalynxComponent::releaseSkin()
+{
+    skinImage = {};
+}
+
+bool MainWinVerbalynxComponent::restartProgram()
+{
+    bool requested = true;
+    settings.restartRequested = true;
+    const bool started = verbalynx::restartProgram (requested);
+    settings.restartRequested = requested;
+    return started;
+}
+
+//==============================================================================
+int MainWinVerbalynxComponent::settingsTabCount() const
+{
+    return settingsWindow != nullptr ? settingsWindow->getNumTabs() : 4;
+}
+
+void MainWinVerbalynxComponent::paint (juce::Graphics& g)
+{
+    if (skinImage.isValid())
+        g.drawImageAt (skinImage, 0, 0);
+    else
+        g.fillAll (juce::Colours::white);
+}
+
+void MainWinVerbalynxComponent::buttonClicked (juce::Button* button)
+{
+    if (button == closeButton.get())
+    {
+        juce::JUCEApplication::quit();
+    }
+    else if (button == minimiseButton.get())
+    {
+        if (settings.restartRequested)
+        {
+            if (restartProgram())
+                juce::JUCEApplication::quit();
+        }
+        else
+        {
+            hideToTray();
+        }
+    }
+}
+
+void MainWinVerbalynxComponent::hideToTray()
+{
+    setVisible (false);
+}
+
+void MainWinVerbalynxComponent::showSettingsTab()
+{
+    setVisible (true);
+    toFront (true);
+
+    if (settingsWindow != nullptr && settingsWindow->getNumTabs() > 1)
+        settingsWindow->setCurrentTabIndex (1);
+}
+
+//==============================================================================
+juce::PropertySet& MainWinVerbalynxComponent::bubbleSettings()
+{
+    return settingsFile->properties();
+}
+
+juce::String MainWinVerbalynxComponent::interfaceLanguageName() const
+{
+    return settings.interfaceLanguage;
+}
+
+juce::String MainWinVerbalynxComponent::interfaceFontName() const
+{
+    return settings.uiLanguages != nullptr ? settings.uiLanguages->interfaceFontName() : juce::String ("Arial");
+}
+
+juce::String MainWinVerbalynxComponent::targetFontName() const
+{
+    return settings.translationLanguages->targetFontName();
+}
+
+bool MainWinVerbalynxComponent::isTargetRightToLeft() const
+{
+    return settings.translationLanguages->isTargetRightToLeft();
+}
+
+int MainWinVerbalynxComponent::indexOfCode (const juce::String& code) const
+{
+    return settings.translationLanguages->indexOfCode (code);
+}
+
+juce::String MainWinVerbalynxComponent::languageDisplayName (int index) const
+{
+    auto entry = settings.translationLanguages->entryAt (index);
+    return entry != nullptr ? entry->displayName : juce::String();
+}
+
+void MainWinVerbalynxComponent::setBubbleShown (bool shown)
+{
+    keyboardState.bubbleShown = shown;
+}
+
+float MainWinVerbalynxComponent::glyphHeightFactor() const
+{
+    return lookAndFeel.glyphHeightFactor;
+}
+
+void MainWinVerbalynxComponent::setGlyphHeightFactor (float factor)
+{
+    lookAndFeel.glyphHeightFactor = factor;
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::translateCapturedText (const juce::String& text, WindowHandle foregroundWindowAtCapture)
+{
+    if (workflow == nullptr)
+    {
+        workflowLink->restoreBackup();
+        workflowLink->restoreBusyPointer();
+        workflowLink->clearCaptureInProgress();
+        return;
+    }
+
+    translation.capturedText = text;
+    workflow->translateCapturedText (translation, settings.workflow, foregroundWindowAtCapture);
+}
+
+bool MainWinVerbalynxComponent::translationGoesToClipboard()
+{
+    return settings.workflow.copyToClipboard || settings.workflow.substitute;
+}
+
+void MainWinVerbalynxComponent::showSettings()
+{
+    showSettingsTab();
+}
+
+void MainWinVerbalynxComponent::openSettingsFile()
+{
+    settingsFile->saveIfNeeded();
+    juce::URL (settingsFile->getFile()).launchInDefaultBrowser();
+}
+
+void MainWinVerbalynxComponent::hideMainWindow()
+{
+    setVisible (false);
+}
+
+void MainWinVerbalynxComponent::hideBubble()
+{
+    if (bubble != nullptr)
+        bubble->hideBubble();
+}
+
+//==============================================================================
+juce::String MainWinVerbalynxComponent::reorderForDisplay (const juce::String& text)
+{
+    return verbalynx::reorderForDisplay (text);
+}
+
+ScreenPoint MainWinVerbalynxComponent::pointerPosition()
+{
+    POINT point {};
+    GetCursorPos (&point);
+    return { static_cast<int> (point.x), static_cast<int> (point.y) };
+}
+
+void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)
+{
+    bubble->showResult (x, y, text, detectedCode, translated);
 }

@@ -5,30 +5,144 @@
 
 #include <memory>
 
-class TaskbarComponent;
+#include "app/VerbalynxLookAndFeel.h"
+#include "capture/CaptureController.h"
+#include "capture/CaptureState.h"
+#include "capture/CaptureTimers.h"
+#include "capture/HookLibraryModule.h"
+#include "engine/TranslationWorkflow.h"
+#include "settings/CachedSettings.h"
+#include "settings/SettingsStore.h"
+#include "ui/BubbleOwner.h"
 
-// The hub: owns every companion of the program for the whole run. Its fields
-// are grouped by the subsystem that owns them.
-class MainWinVerbalynxComponent : public juce::Component
+class TaskbarComponent;
+class TranslationBubbleComponent;
+class CCheckHookThread;
+
+namespace verbalynx
+{
+class LibcurlModule;
+class CapturePortWin32;
+class KeyboardPortWin32;
+class CaptureWorkflowLink;
+struct UserActivity;
+} // namespace verbalynx
+
+// The hub: the program's main window, and the owner of every companion for
+// the whole run. Its fields are grouped by the subsystem that owns them; the
+// other parts reach each other through them, on the message thread.
+class MainWinVerbalynxComponent : public juce::Component,
+                                  public juce::Button::Listener,
+                                  private verbalynx::BubbleOwner,
+                                  private verbalynx::CaptureHost,
+                                  private verbalynx::ResultPresenter
 {
 public:
     MainWinVerbalynxComponent();
     ~MainWinVerbalynxComponent() override;
 
     void paint (juce::Graphics& g) override;
+    void buttonClicked (juce::Button* button) override;
 
     // Tabs of the settings window: four in normal mode, one in proxy mode.
     int settingsTabCount() const;
 
-    // --- Embedded modules and bidi reordering --------------------------------
+    // --- Start-up steps of the application (in the order it calls them) ---
+    void createTransport();               // 6: the HTTP transport, with the libcurl warning
+    void createCaptureTimers();           // 8
+    void buildSkin();                     // 9
+    void createButtons();                 // 10
+    void createSettingsWindow();          // 11
+    bool subclassWindowProcedure();       // 12
+    int checkForUpdate();                 // 13
+    int installHooks();                   // 15
+    void applyHotkey();                   // 16
+    void showAtStart (bool justRestarted); // 17
+
+    // --- Tear-down steps ---
+    void removeHooks();
+    void releaseTransport();
+    void releaseSkin();
+
+    // Starts the updater for a plain restart of the program.
+    bool restartProgram();
+
+    // --- Main window and tray icon ---------------------------------------
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    VerbalynxLookAndFeel lookAndFeel;
+    juce::Image skinImage;
+    std::unique_ptr<juce::DrawableButton> closeButton, minimiseButton;
+    std::unique_ptr<juce::TabbedComponent> settingsWindow;
+    std::unique_ptr<TaskbarComponent> trayIcon;
+
+    // --- Settings ---------------------------------------------------------
+    std::unique_ptr<verbalynx::SettingsStore> settingsFile;
+    verbalynx::CachedSettings settings;
+
+    // --- Translation workflow ---------------------------------------------
+    verbalynx::TranslationState translation;
+    std::unique_ptr<verbalynx::LibcurlModule> transport;
+    std::unique_ptr<verbalynx::TranslationWorkflow> workflow;
+
+    // --- Translation bubble and bidi reordering ---------------------------
+    std::unique_ptr<TranslationBubbleComponent> bubble;
+    juce::Image bubbleBackground;
     void* fribidiModule = nullptr;
     void* fribidiLog2Vis = nullptr;
 
-    // --- Main window and tray icon --------------------------------------------
-    std::unique_ptr<TaskbarComponent> taskbarIcon;
+    // --- Capture and keyboard hook -----------------------------------------
+    verbalynx::CaptureState capture;
+    verbalynx::KeyboardHookState keyboardState;
+    verbalynx::SupervisionFlags supervision;
+    verbalynx::CaptureTimersJuce captureTimers;
+    std::unique_ptr<verbalynx::CapturePortWin32> capturePort;
+    std::unique_ptr<verbalynx::KeyboardPortWin32> keyboardPort;
+    std::unique_ptr<verbalynx::KeyboardHook> keyboardHook;
+    std::unique_ptr<verbalynx::CaptureController> captureController;
+    std::unique_ptr<verbalynx::CaptureWorkflowLink> workflowLink;
+
+    // --- Hook supervision --------------------------------------------------
+    verbalynx::HookLibraryModule hookLibrary;
+    std::unique_ptr<verbalynx::UserActivity> userActivity;
+    void* keyboardHookHandle = nullptr;
+    void* mouseHookHandle = nullptr;
+    void* messageHookHandle = nullptr;
+    void* cbtHookHandle = nullptr;
+    void* powerNotification = nullptr;
+    std::unique_ptr<CCheckHookThread> watchdog;
+    bool isWow64 = false;
+    bool hooksInstalled = false;
 
 private:
     void writeAndLoadModules();
+    void applyInterfaceFont();
+    void hideToTray();
+    void showSettingsTab();
+
+    // BubbleOwner
+    juce::PropertySet& bubbleSettings() override;
+    juce::String interfaceLanguageName() const override;
+    juce::String interfaceFontName() const override;
+    juce::String targetFontName() const override;
+    bool isTargetRightToLeft() const override;
+    int indexOfCode (const juce::String& code) const override;
+    juce::String languageDisplayName (int index) const override;
+    void setBubbleShown (bool shown) override;
+    float glyphHeightFactor() const override;
+    void setGlyphHeightFactor (float factor) override;
+
+    // CaptureHost
+    void translateCapturedText (const juce::String& text, verbalynx::WindowHandle foregroundWindowAtCapture) override;
+    bool translationGoesToClipboard() override;
+    void showSettings() override;
+    void openSettingsFile() override;
+    void hideMainWindow() override;
+    void hideBubble() override;
+
+    // ResultPresenter
+    juce::String reorderForDisplay (const juce::String& text) override;
+    verbalynx::ScreenPoint pointerPosition() override;
+    void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWinVerbalynxComponent)
 };

@@ -1,5 +1,7 @@
 #include "VerbalynxApplication.h"
 
+#include <windows.h>
+
 #include "MainWinVerbalynxComponent.h"
 
 MainWinVerbalynxComponent* mainWindow = nullptr;
@@ -23,6 +25,45 @@ void JUCEHelloWorldApplication::initialise (const juce::String&)
     // 4. Borderless top-level window without a taskbar button.
     mainWindow->setOpaque (true);
     mainWindow->addToDesktop (mainWindowStyleFlags);
+
+    // 5.-6. The clipboard backup lives in the capture state; the transport.
+    mainWindow->capture.clipboardBackup = {};
+    mainWindow->createTransport();
+
+    // 7. Whether we run as a 32-bit program on 64-bit Windows.
+    BOOL wow64 = FALSE;
+    mainWindow->isWow64 = IsWow64Process (GetCurrentProcess(), &wow64) && wow64;
+
+    // 8.-11. Timers, skin, buttons, settings window.
+    mainWindow->createCaptureTimers();
+    mainWindow->buildSkin();
+    mainWindow->createButtons();
+    mainWindow->createSettingsWindow();
+
+    // 12. The capture controller takes over the window procedure.
+    mainWindow->subclassWindowProcedure();
+
+    // 13. Update check: 1 asks again, a negative answer quits at once.
+    int answer;
+
+    while ((answer = mainWindow->checkForUpdate()) == 1)
+    {
+    }
+
+    if (answer < 0)
+    {
+        quit();
+        return;
+    }
+
+    // 14.-17. Hooks (not in proxy mode), hotkey, the window if wanted.
+    const bool justRestarted = mainWindow->settingsFile->properties().getBoolValue ("Internal_JustRestartedMyself", false);
+
+    if (mainWindow->settingsTabCount() > 2)
+        mainWindow->installHooks();
+
+    mainWindow->applyHotkey();
+    mainWindow->showAtStart (justRestarted);
 }
 
 void JUCEHelloWorldApplication::shutdown()
@@ -33,8 +74,19 @@ void JUCEHelloWorldApplication::shutdown()
     // 1. Our look-and-feel is a member of the main window and is about to go.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    // 6.-9. Children, the desktop window, then the hub itself.
-    mainWindow->deleteAllChildren();
+    // 2.-5. Clipboard backup, hooks, the transport.
+    mainWindow->capture.clipboardBackup = {};
+    mainWindow->removeHooks();
+    mainWindow->releaseTransport();
+
+    // 6.-7. Children and images.
+    mainWindow->removeAllChildren();
+    mainWindow->settingsWindow.reset();
+    mainWindow->closeButton.reset();
+    mainWindow->minimiseButton.reset();
+    mainWindow->releaseSkin();
+
+    // 8.-9. The desktop window, then the hub itself.
     mainWindow->removeFromDesktop();
     delete mainWindow;
     mainWindow = nullptr;
