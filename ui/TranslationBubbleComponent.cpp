@@ -167,7 +167,7 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
         }
     }
 
-    layOutText (text, font, rightToLeft, labelTextWidth);
+    layOutText (text, font, rightToLeft, verbalynx::maximumTextWidth (scale, labelTextWidth), labelTextWidth);
 
     if (popUpX == -1 && popUpY == -1)
         placeAt (x, y);
@@ -199,14 +199,11 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
 }
 
 void TranslationBubbleComponent::layOutText (const juce::String& text, const juce::Font& font,
-                                             bool rightToLeft, int leastWidth)
+                                             bool rightToLeft, int maxWidth, int leastWidth)
 {
     juce::AttributedString attributed;
     attributed.append (text, font, juce::Colours::black);
     attributed.setJustification (rightToLeft ? juce::Justification::centredRight : juce::Justification::centredLeft);
-
-    const float scale = static_cast<float> (owner.bubbleSettings().getDoubleValue (keyFontScale, 1.0));
-    const int maxWidth = verbalynx::maximumTextWidth (scale, leastWidth);
 
     const auto lineWidthsAt = [&attributed] (int width)
     {

@@ -47,7 +47,9 @@ protected:
 private:
     class LogoButton;
 
-    void layOutText (const juce::String& text, const juce::Font& font, bool rightToLeft, int labelTextWidth);
+    // Lays the text out no wider than maxWidth, with its last two lines
+    // balanced but never narrower than leastWidth.
+    void layOutText (const juce::String& text, const juce::Font& font, bool rightToLeft, int maxWidth, int leastWidth);
     void placeAt (int x, int y);
     void buildFrameImage (int width, int height);
     int reservedLabelSpace() const;
