@@ -86,6 +86,11 @@ add_test(NAME imports_are_system_dlls
 add_test(NAME hook_library_has_shared_section
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-shared-section.sh ${VERBALYNX_TRIPLET}-objdump $<TARGET_FILE:verbalynx_hook>)
 
+# A console tool the end-to-end tests use to see the program's windows.
+add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
+target_link_options(window_probe PRIVATE -municode)
+target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
+
 if(VERBALYNX_RUNS_UNDER_WINE)
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)
@@ -94,7 +99,7 @@ if(VERBALYNX_RUNS_UNDER_WINE)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
         set_tests_properties(e2e_${name} PROPERTIES
-            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX}"
+            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX}"
             RUN_SERIAL TRUE TIMEOUT 300)
     endforeach()
 endif()

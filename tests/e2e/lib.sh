@@ -55,6 +55,22 @@ e2e_wait_for() {
     "$@"
 }
 
+# The top-level windows of the Wine desktop, one per line (see WindowProbe.cpp):
+#   hwnd pid visible regionType left top right bottom class|title
+e2e_windows() {
+    wine64 "${VERBALYNX_PROBE:?VERBALYNX_PROBE must name the window probe}" 2>/dev/null | tr -d '\r'
+}
+
+# Clicks the program's icon in Wine's own tray window (shown when the X
+# side has no notification area): the first icon sits below its title bar.
+e2e_click_tray_icon() {
+    local line left top
+    line=$(e2e_windows | awk '$3 == 1 && / __winex11_standalone_tray\|/' | head -n1)
+    [ -n "$line" ] || return 1
+    read -r _ _ _ _ left top _ <<< "$line"
+    xdotool mousemove $((left + 12)) $((top + 31)) click 1
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]:-}"; do
