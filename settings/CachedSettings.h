@@ -20,8 +20,9 @@ struct CachedSettings
     CachedSettings() = default;
 
     juce::String interfaceLanguage;  // "UILanguage", corrected to "English" when it names no entry
-    std::unique_ptr<CUILanguages> uiLanguages;
+    // Declared in reverse so that the interface list goes first at tear-down.
     std::unique_ptr<CTranslationLanguages> translationLanguages;
+    std::unique_ptr<CUILanguages> uiLanguages;
     float translationFontScale = 1.0f;  // "TranslationFontScaleFactor"
     bool showInfoAtStart = true;        // "ShowInfoAtStart"
     WorkflowOptions workflow;           // the dictionary, copy and substitute keys

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -122,11 +123,6 @@ juce::String valuesFile (const std::map<juce::String, juce::String>& keys)
     }
 
     return root.toString();
-}
-
-bool isLanguageKey (const juce::String& name)
-{
-    return name.equalsIgnoreCase ("Internal_SourceLanguageKey") || name.equalsIgnoreCase ("Internal_TargetLanguageKey");
 }
 } // namespace
 
@@ -295,7 +291,7 @@ TEST_F (SettingsStoreTest, AnUnparseableFileIsKeptBesideTheNewOne)
     {
         folder.deleteRecursively();
         folder.createDirectory();
-        settingsFile.replaceWithText (content);
+        settingsFile.replaceWithData (content, std::strlen (content));
         juce::File copy;
 
         startOnce ([&copy] (SettingsStore& store, CachedSettings& cached, TranslationState&) {
@@ -333,14 +329,16 @@ TEST_F (SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten)
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE (locked, INVALID_HANDLE_VALUE);
 
-    startOnce ([] (SettingsStore& store, CachedSettings& cached, TranslationState&) {
+    startOnce ([locked] (SettingsStore& store, CachedSettings& cached, TranslationState&) {
         EXPECT_FALSE (store.canSave());
         EXPECT_EQ (store.getUnreadableFileCopy(), juce::File());
         EXPECT_EQ (cached.hotkeyIndex, 1);
         setSetting (store.properties(), settingKeys::timeoutDetection.name, 900);
+        // Released while the program still runs: its defaults must not land
+        // in the file at the end of the run.
+        CloseHandle (locked);
     });
 
-    CloseHandle (locked);
     EXPECT_EQ (settingsFile.loadFileAsString(), content);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
