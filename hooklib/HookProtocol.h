@@ -29,9 +29,11 @@ inline constexpr std::uint32_t MESSAGE_TAG = 0x56584C4Bu; // "VXLK"
 // the main window ignores notifications that carry it. Kept within 16 bits.
 inline constexpr std::uint32_t FORWARD_MARK = 0x5646u; // "VF"
 
-// The virtual key the watchdog sends as a keyboard heartbeat: 0x97, from a
-// range Windows leaves unassigned, so no application reacts to it.
-inline constexpr unsigned HEARTBEAT_KEY = 0x97;
+// The virtual key the watchdog sends as a keyboard heartbeat: VK_F13, which
+// common keyboards lack; the program's own hook stops it before any
+// application sees it. Under Wine a synthetic key reaches the low-level hooks
+// only when the X keymap has it: unassigned codes (0x97) and F24 never do.
+inline constexpr unsigned HEARTBEAT_KEY = 0x7C;
 
 // The text put on the clipboard before the copy request; a clipboard still
 // holding it afterwards means nothing was copied. A GUID in registry form

@@ -67,8 +67,8 @@ struct Rig
 {
     Rig()
     {
-        // F13: a key nothing reacts to, in place of the Windows key.
-        state.hotkeyVirtualKey = 0x7C;
+        // F12 (hotkey index 14), in place of the Windows key.
+        state.hotkeyVirtualKey = 0x7B;
         keyboardHookProcedure (-1, 0, reinterpret_cast<LPARAM> (&keyboardHook));
         hook = installLowLevelHook (WH_KEYBOARD_LL, keyboardHookProcedure);
         commands.clear();
@@ -108,7 +108,7 @@ TEST (LowLevelHooks, HotkeyTapPostsACaptureAndResendPassesThrough)
     ASSERT_NE (rig.hook, nullptr);
 
     // A lone press and release of the hotkey fires a capture.
-    const SyntheticKey tap[] = { { 0x7C, false }, { 0x7C, true } };
+    const SyntheticKey tap[] = { { 0x7B, false }, { 0x7B, true } };
     rig.port.sendKeys (tap, 2);
     EXPECT_TRUE (pumpUntil ([] { return ! commands.empty(); }));
     EXPECT_EQ (commands, (std::vector<UINT_PTR> { hook::CMD_CAPTURE }));
