@@ -504,8 +504,10 @@ void MainWinVerbalynxComponent::showSettings()
 
 void MainWinVerbalynxComponent::openSettingsFile()
 {
+    // The shell opens the path with the application associated with ".txt";
+    // a file: URL would go to the web browser instead.
     settingsFile->saveIfNeeded();
-    juce::URL (settingsFile->getFile()).launchInDefaultBrowser();
+    settingsFile->getFile().startAsProcess();
 }
 
 void MainWinVerbalynxComponent::hideMainWindow()

@@ -99,7 +99,7 @@ if(VERBALYNX_RUNS_UNDER_WINE)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
         set_tests_properties(e2e_${name} PROPERTIES
-            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX}"
+            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX}"
             RUN_SERIAL TRUE TIMEOUT 300)
     endforeach()
 endif()

@@ -18,17 +18,19 @@ verbalynx_documents_dir() { echo "$HOME/Documents"; }
 
 verbalynx_ensure_prefix() {
     mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-    [ -f "$WINEPREFIX/.verbalynx-ready" ] && return 0
+    [ -f "$WINEPREFIX/.verbalynx-ready-2" ] && return 0
     (
         exec 9>"$VERBALYNX_WINE_ROOT/.prefix.lock"
         flock 9
-        [ -f "$WINEPREFIX/.verbalynx-ready" ] && exit 0
+        [ -f "$WINEPREFIX/.verbalynx-ready-2" ] && exit 0
         wine64 wineboot -i >/dev/null 2>&1
         # Without a window manager Wine waits for each hidden top-level
         # window at exit; unmanaged windows avoid that.
         wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        # Text files open in notepad, as on Windows (a new prefix lacks ".txt").
+        wine64 reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
         wineserver -w
-        touch "$WINEPREFIX/.verbalynx-ready"
+        touch "$WINEPREFIX/.verbalynx-ready-2"
     )
 }
 

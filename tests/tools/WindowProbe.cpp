@@ -3,10 +3,14 @@
 // region), one line each:
 //   hwnd pid visible regionType left top right bottom class|title
 // regionType is GetWindowRgn's answer: 0 none, 1 empty, 2 rectangle, 3 shaped.
+// With the argument "clipboard" it prints the clipboard's text as UTF-8
+// instead; "setclipboard TEXT" puts TEXT on the clipboard.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace
 {
@@ -34,8 +38,51 @@ BOOL CALLBACK printWindow (HWND window, LPARAM)
 }
 } // namespace
 
-int wmain (int, wchar_t**)
+int printClipboardText()
 {
+    if (! OpenClipboard (nullptr))
+        return 1;
+
+    if (HANDLE data = GetClipboardData (CF_UNICODETEXT))
+    {
+        if (const auto* text = static_cast<const wchar_t*> (GlobalLock (data)))
+        {
+            const int bytes = WideCharToMultiByte (CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            std::string utf8 (static_cast<size_t> (bytes > 0 ? bytes - 1 : 0), '\0');
+            WideCharToMultiByte (CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+            std::fwrite (utf8.data(), 1, utf8.size(), stdout);
+            GlobalUnlock (data);
+        }
+    }
+
+    CloseClipboard();
+    return 0;
+}
+
+int setClipboardText (const wchar_t* text)
+{
+    const size_t bytes = (std::wcslen (text) + 1) * sizeof (wchar_t);
+    HGLOBAL memory = GlobalAlloc (GMEM_MOVEABLE, bytes);
+
+    if (memory == nullptr || ! OpenClipboard (nullptr))
+        return 1;
+
+    std::memcpy (GlobalLock (memory), text, bytes);
+    GlobalUnlock (memory);
+    EmptyClipboard();
+    const bool ok = SetClipboardData (CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return ok ? 0 : 1;
+}
+
+int wmain (int argc, wchar_t** argv)
+{
+    if (argc > 1 && std::wcscmp (argv[1], L"clipboard") == 0)
+        return printClipboardText();
+
+    if (argc > 2 && std::wcscmp (argv[1], L"setclipboard") == 0)
+        return setClipboardText (argv[2]);
+
     EnumWindows (printWindow, 0);
     return 0;
 }
