@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the README's pictures with the real program under Wine on a private
+# Xvfb: the main window at a first start, and a bubble with a translation of
+# a sentence selected in notepad (served by the project's service).
+#   scripts/screenshots.sh     -> docs/screenshots/{main-window,bubble}.png
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh >/dev/null || exit 1
+bash scripts/build.sh x86_64 --target Verbalynx window_probe >/dev/null || exit 1
+bash service/scripts/test.sh >/dev/null 2>&1 || true   # builds the service
+
+export VERBALYNX_WINE_ROOT=$root/build/wine-screenshots
+export VERBALYNX_EXE=$root/build/x86_64/Verbalynx.exe
+export VERBALYNX_PROBE=$root/build/x86_64/window_probe.exe
+unset DISPLAY
+source tests/e2e/lib.sh
+e2e_setup
+out=$root/docs/screenshots
+mkdir -p "$out"
+
+"$root/build/service/verbalynx-service" --config service/config/verbalynx-service.conf >/dev/null 2>&1 &
+service=$!
+trap 'kill $service 2>/dev/null; e2e_cleanup' EXIT
+up() { curl -s -o /dev/null "http://127.0.0.1:8089/update/checkVersion.php"; }
+e2e_wait_for 60 up || { echo "the service did not start"; exit 1; }
+
+# The main window, as a first start shows it.
+rm -rf "$(e2e_data_folder)"
+e2e_start_program
+line() { e2e_windows | awk '$3 == 1 && $7 - $5 == 580 && / VERBALYNX_[0-9]+\|VERBALYNX$/' | head -n1; }
+e2e_wait_for 30 line >/dev/null
+sleep 2
+read -r _ _ _ _ left top _ <<< "$(line)"
+import -window root -crop 580x590+$left+$top "$out/main-window.png"
+e2e_stop_program
+
+# A bubble: English sentence in notepad, Spanish target.
+cat > "$(e2e_data_folder)/Settings.txt" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="Internal_TargetLanguageKey" val="es"/>
+  <VALUE name="ShowInfoAtStart" val="0"/>
+</PROPERTIES>
+XML
+wine64 notepad >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+sleep 4
+xdotool mousemove 300 200 click 1
+xdotool type --delay 20 "The translation of your selection appears right here, next to the pointer."
+e2e_start_program
+sleep 5
+xdotool mousemove 300 200 click 1 key ctrl+a
+sleep 0.3
+xdotool key super
+bubble() { e2e_windows | awk '$3 == 1 && $5 == 309 && $6 == 221' | head -n1; }
+e2e_wait_for 15 bubble >/dev/null || { echo "no bubble appeared"; exit 1; }
+sleep 1
+read -r _ _ _ _ left top right bottom _ <<< "$(bubble)"
+import -window root -crop $((right - left + 40))x$((bottom - top + 60))+$((left - 20))+$((top - 40)) "$out/bubble.png"
+echo "screenshots: docs/screenshots/main-window.png, docs/screenshots/bubble.png"
