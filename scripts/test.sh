@@ -3,7 +3,8 @@
 #   native  plain C++ units with ASan and UBSan
 #   x86_64  the same units, the Win32 adapters and the program, under wine64 on Xvfb
 #   i686    the shipped 32-bit build: compiled, linked and its imports checked
-#   service the service's tests on loopback
+#   service the service's tests on loopback (built first: the x86_64
+#           end-to-end capture test uses it)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,9 +41,10 @@ run_service() { bash service/scripts/test.sh; }
 
 start=$SECONDS
 suite native run_native
+# The service first: the end-to-end capture test of x86_64 talks to it.
+suite service run_service
 suite x86_64 run_x86_64
 suite i686 run_i686
-[ -x service/scripts/test.sh ] && suite service run_service
 echo "total time: $((SECONDS - start)) s"
 echo "suites: $passed passed, $failed failed"
 [ $failed -eq 0 ]
