@@ -91,6 +91,10 @@ add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
 target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
 
+# A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
+add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
+target_link_libraries(bare_tray_app PRIVATE juce_win)
+
 if(VERBALYNX_RUNS_UNDER_WINE)
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)

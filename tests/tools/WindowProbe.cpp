@@ -4,7 +4,10 @@
 //   hwnd pid visible regionType left top right bottom class|title
 // regionType is GetWindowRgn's answer: 0 none, 1 empty, 2 rectangle, 3 shaped.
 // With the argument "clipboard" it prints the clipboard's text as UTF-8
-// instead; "setclipboard TEXT" puts TEXT on the clipboard.
+// instead; "setclipboard TEXT" puts TEXT on the clipboard; "waitwindow
+// PREFIX EXE" waits until a program EXE has a window whose class starts with
+// PREFIX and prints that moment as milliseconds since 1970 (the same clock
+// as the Linux side's `date +%s%3N`).
 #include <windows.h>
 
 #include <cstdio>
@@ -75,8 +78,74 @@ int setClipboardText (const wchar_t* text)
     return ok ? 0 : 1;
 }
 
+struct WindowSearch
+{
+    const wchar_t* classPrefix;
+    const wchar_t* exeName;
+    bool found = false;
+};
+
+BOOL CALLBACK findProgramWindow (HWND window, LPARAM parameter)
+{
+    auto& search = *reinterpret_cast<WindowSearch*> (parameter);
+    wchar_t className[256] = {};
+    GetClassNameW (window, className, 256);
+
+    if (std::wcsncmp (className, search.classPrefix, std::wcslen (search.classPrefix)) != 0)
+        return TRUE;
+
+    DWORD process = 0;
+    GetWindowThreadProcessId (window, &process);
+    HANDLE handle = OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+
+    if (handle != nullptr)
+    {
+        QueryFullProcessImageNameW (handle, 0, path, &size);
+        CloseHandle (handle);
+    }
+
+    const size_t length = std::wcslen (path), nameLength = std::wcslen (search.exeName);
+
+    if (length >= nameLength && _wcsicmp (path + length - nameLength, search.exeName) == 0)
+    {
+        search.found = true;
+        return FALSE;
+    }
+
+    return TRUE;
+}
+
+int waitForWindow (const wchar_t* classPrefix, const wchar_t* exeName)
+{
+    const ULONGLONG start = GetTickCount64();
+    WindowSearch search { classPrefix, exeName };
+
+    while (GetTickCount64() - start < 60000)
+    {
+        EnumWindows (findProgramWindow, reinterpret_cast<LPARAM> (&search));
+
+        if (search.found)
+        {
+            FILETIME now {};
+            GetSystemTimeAsFileTime (&now);
+            const ULONGLONG ticks = (static_cast<ULONGLONG> (now.dwHighDateTime) << 32) | now.dwLowDateTime;
+            std::printf ("%llu\n", (ticks - 116444736000000000ULL) / 10000ULL);
+            return 0;
+        }
+
+        Sleep (2);
+    }
+
+    return 1;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 3 && std::wcscmp (argv[1], L"waitwindow") == 0)
+        return waitForWindow (argv[2], argv[3]);
+
     if (argc > 1 && std::wcscmp (argv[1], L"clipboard") == 0)
         return printClipboardText();
 
