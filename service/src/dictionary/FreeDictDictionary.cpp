@@ -10,6 +10,7 @@
 
 #include "protocol/LanguageCodes.h"
 #include "util/Log.h"
+#include "util/Utf8.h"
 
 namespace vlx {
 
@@ -25,24 +26,6 @@ size_t decodeUtf8(const std::string& s, size_t i, uint32_t& cp) {
     cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
     for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return len;
-}
-
-void encodeUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 locale_t utf8Locale() {
@@ -78,7 +61,7 @@ std::string normaliseHeadword(const std::string& utf8) {
         if (!keep) continue;
         if (pendingSpace) out.push_back(' ');
         pendingSpace = false;
-        encodeUtf8(loc ? static_cast<uint32_t>(towlower_l(wc, loc)) : cp, out);
+        appendUtf8(loc ? static_cast<uint32_t>(towlower_l(wc, loc)) : cp, out);
     }
     return out;
 }

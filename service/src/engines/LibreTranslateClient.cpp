@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "util/Log.h"
+#include "util/Utf8.h"
 
 namespace vlx {
 
@@ -29,24 +30,6 @@ bool parseUrl(const std::string& url, ParsedUrl& out) {
     out.basePath = pathStart == std::string::npos ? std::string() : url.substr(pathStart);
     while (!out.basePath.empty() && out.basePath.back() == '/') out.basePath.pop_back();
     return true;
-}
-
-void appendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool hex4(const std::string& s, size_t at, uint32_t& value) {
