@@ -30,6 +30,10 @@ run_x86_64() {
         verbalynx_ensure_display || exit 1
         verbalynx_ensure_prefix
         wineserver -p
+        # Start Wine's own background processes now, with no terminal:
+        # started inside a test they would inherit CTest's output pipe and
+        # keep it open, and CTest would wait for them until its time-out.
+        wine64 cmd /c exit </dev/null >/dev/null 2>&1
         ctest_in x86_64
         status=$?
         wineserver -k 2>/dev/null
