@@ -30,6 +30,8 @@ import -window root -crop 580x590+$left+$top "$VERBALYNX_BUILD_DIR/screenshots/m
 sleep 2
 e2e_click_tray_icon || e2e_fail "no tray icon window"
 e2e_wait_for 10 hidden || e2e_fail "a tray click did not hide the main window"
+# Past the double-click time, so the second click is a click of its own.
+sleep 1
 e2e_click_tray_icon
 e2e_wait_for 10 shown || e2e_fail "a second tray click did not show the main window"
 e2e_pass "the tray icon hides and shows the main window"
