@@ -16,9 +16,15 @@ source scripts/wine-env.sh
 service_pid=""
 program_pid=""
 stop_all() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null
-    wait 2>/dev/null
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null
+        wait "$program_pid" 2>/dev/null
+    fi
+    if [ -n "$service_pid" ]; then
+        pkill -TERM -P "$service_pid" 2>/dev/null
+        kill "$service_pid" 2>/dev/null
+        wait "$service_pid" 2>/dev/null
+    fi
     verbalynx_stop_display
 }
 trap stop_all EXIT
