@@ -332,18 +332,19 @@ void MainWinVerbalynxComponent::removeHooks()
             powerNotification = nullptr;
         }
 
-        if (cbtHookHandle != nullptr)
-            UnhookWindowsHookEx (static_cast<HHOOK> (cbtHookHandle));
-
-        watchdog.reset();
-
-        for (void** handle : { &keyboardHookHandle, &mouseHookHandle, &messageHookHandle, &cbtHookHandle })
+        auto unhook = [] (void*& handle)
         {
-            if (*handle != nullptr && handle != &cbtHookHandle)
-                UnhookWindowsHookEx (static_cast<HHOOK> (*handle));
+            if (handle != nullptr)
+                UnhookWindowsHookEx (static_cast<HHOOK> (handle));
 
-            *handle = nullptr;
-        }
+            handle = nullptr;
+        };
+
+        unhook (cbtHookHandle);
+        watchdog.reset();
+        unhook (keyboardHookHandle);
+        unhook (mouseHookHandle);
+        unhook (messageHookHandle);
 
         hookLibrary.unload();
         ChangeClipboardChain (static_cast<HWND> (getWindowHandle()), static_cast<HWND> (capture.nextClipboardViewer));

@@ -1,8 +1,7 @@
 #include "VerbalynxApplication.h"
 
-#include <windows.h>
-
 #include "MainWinVerbalynxComponent.h"
+#include "capture/CheckHookThread.h"
 
 MainWinVerbalynxComponent* mainWindow = nullptr;
 
@@ -31,8 +30,7 @@ void JUCEHelloWorldApplication::initialise (const juce::String&)
     mainWindow->createTransport();
 
     // 7. Whether we run as a 32-bit program on 64-bit Windows.
-    BOOL wow64 = FALSE;
-    mainWindow->isWow64 = IsWow64Process (GetCurrentProcess(), &wow64) && wow64;
+    mainWindow->isWow64 = verbalynx::isRunningUnderWow64();
 
     // 8.-11. Timers, skin, buttons, settings window.
     mainWindow->createCaptureTimers();

@@ -6,20 +6,6 @@
 
 namespace verbalynx
 {
-bool isVistaOrLater()
-{
-    OSVERSIONINFOEXW version {};
-    version.dwOSVersionInfoSize = sizeof (version);
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (! GetVersionExW (reinterpret_cast<OSVERSIONINFOW*> (&version)))
-        return true;
-#pragma GCC diagnostic pop
-
-    return version.dwMajorVersion > 5;
-}
-
 bool isRunningUnderWow64()
 {
     BOOL wow64 = FALSE;

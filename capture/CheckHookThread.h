@@ -7,12 +7,10 @@
 #include <juce_core/juce_core.h>
 
 #include "capture/HookWatchdog.h"
+#include "capture/WindowsVersion.h"
 
 namespace verbalynx
 {
-// GetVersionExW: major version above 5.
-bool isVistaOrLater();
-
 // IsWow64Process for this process: a 32-bit program on 64-bit Windows.
 bool isRunningUnderWow64();
 } // namespace verbalynx

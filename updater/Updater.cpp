@@ -4,24 +4,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "capture/WindowsVersion.h"
 #include "updater/UpdaterRun.h"
 
 namespace
 {
-bool isVistaOrLater()
-{
-    OSVERSIONINFOEXW version {};
-    version.dwOSVersionInfoSize = sizeof (version);
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (! GetVersionExW (reinterpret_cast<OSVERSIONINFOW*> (&version)))
-        return true;
-#pragma GCC diagnostic pop
-
-    return version.dwMajorVersion > 5;
-}
-
 class UpdaterSystemWin32 : public verbalynx::updater::UpdaterSystem
 {
 public:
@@ -29,7 +16,7 @@ public:
 
     bool openProcess (unsigned long processId) override
     {
-        const DWORD query = isVistaOrLater() ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
+        const DWORD query = verbalynx::isVistaOrLater() ? PROCESS_QUERY_LIMITED_INFORMATION : PROCESS_QUERY_INFORMATION;
         process = OpenProcess (query | SYNCHRONIZE, FALSE, processId);
         return process != nullptr;
     }
