@@ -296,7 +296,29 @@ int MainWinVerbalynxComponent::installHooks()
     }
 
     hooksInstalled = true;
+    dropKeyboardHookLaterForTests();
     return 0;
+}
+
+// The end-to-end test of the watchdog needs a keyboard hook that the system
+// dropped without telling us. VERBALYNX_TEST_DROP_KEYBOARD_HOOK_MS asks for
+// exactly that after the given delay. The variable is removed from our
+// environment first, so the program that the restart starts keeps its hook.
+void MainWinVerbalynxComponent::dropKeyboardHookLaterForTests()
+{
+    const wchar_t* name = L"VERBALYNX_TEST_DROP_KEYBOARD_HOOK_MS";
+    wchar_t value[16] = {};
+    const DWORD length = GetEnvironmentVariableW (name, value, 16);
+
+    if (length == 0 || length >= 16)
+        return;
+
+    SetEnvironmentVariableW (name, nullptr);
+    const int delay = juce::String (value).getIntValue();
+    const HHOOK hook = static_cast<HHOOK> (keyboardHookHandle);
+
+    if (delay > 0 && hook != nullptr)
+        juce::Timer::callAfterDelay (delay, [hook] { UnhookWindowsHookEx (hook); });
 }
 
 void MainWinVerbalynxComponent::applyHotkey()

@@ -115,6 +115,7 @@ public:
 
 private:
     void writeAndLoadModules();
+    void dropKeyboardHookLaterForTests();
     void applyInterfaceFont();
     void hideToTray();
     void showSettingsTab();

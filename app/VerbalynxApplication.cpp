@@ -2,6 +2,7 @@
 
 #include "MainWinVerbalynxComponent.h"
 #include "capture/CheckHookThread.h"
+#include "engine/TimingLog.h"
 
 MainWinVerbalynxComponent* mainWindow = nullptr;
 
@@ -17,6 +18,7 @@ void JUCEHelloWorldApplication::initialise (const juce::String&)
 {
     // 1. A previous main window would be torn down first (never on a normal start).
     shutdown();
+    verbalynx::timing::enableFromEnvironment();
 
     // 2.-3. The hub, and the global pointer to it.
     mainWindow = new MainWinVerbalynxComponent();

@@ -1,6 +1,7 @@
 #include "capture/KeyboardHook.h"
 
 #include "capture/HookWatchdog.h"
+#include "engine/TimingLog.h"
 #include "hooklib/HookProtocol.h"
 
 namespace verbalynx
@@ -144,6 +145,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         capture.captureInProgress = true;
         state.hotkeyHeld = false;
         markKey (state.hotkeyVirtualKey, false);
+        timing::mark ("hotkey-release");
         port.postToMainWindow (messages::command, hook::CMD_CAPTURE);
         return KeyVerdict::swallow;
     }

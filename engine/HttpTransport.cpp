@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/TimingLog.h"
 #include "engine/Utf8Text.h"
 
 namespace verbalynx
@@ -103,7 +104,11 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     curl.setopt (handle, optLowSpeedLimit, 1L);
     curl.setopt (handle, optLowSpeedTime, limits.stall);
 
-    if (curl.perform (handle) != 0)
+    verbalynx::timing::mark ("request-start");
+    const int performed = curl.perform (handle);
+    verbalynx::timing::mark ("request-end");
+
+    if (performed != 0)
     {
         resultCode = verbalynx::transportRequestFailed;
         return {};

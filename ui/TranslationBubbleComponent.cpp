@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ResourceImage.h"
+#include "engine/TimingLog.h"
 #include "app/WindowShape.h"
 #include "ui/BubbleLayout.h"
 #include "ui/FontHeight.h"
@@ -196,6 +197,8 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
     setVisible (true);
     repaint();
     owner.setBubbleShown (true);
+    verbalynx::timing::mark ("bubble-visible");
+    markNextPaint = verbalynx::timing::isEnabled();
 }
 
 void TranslationBubbleComponent::layOutText (const juce::String& text, const juce::Font& font,
@@ -289,6 +292,13 @@ void TranslationBubbleComponent::paint (juce::Graphics& g)
     g.setOrigin ((getWidth() - contentWidth) / 2 + 3, (getHeight() - contentHeight) / 2 + 3);
     g.reduceClipRegion (0, 0, contentWidth - 6, contentHeight - 6);
     paintContent (g, contentWidth - 6, contentHeight - 6);
+
+    if (markNextPaint)
+    {
+        markNextPaint = false;
+        verbalynx::timing::mark ("bubble-painted");
+        verbalynx::timing::flush();
+    }
 }
 
 void TranslationBubbleComponent::paintContent (juce::Graphics& g, int width, int height)

@@ -45,6 +45,7 @@ protected:
     void paintContent (juce::Graphics& g, int width, int height) override;
 
 private:
+    bool markNextPaint = false; // the benchmark times the first paint after a show
     class LogoButton;
 
     // Lays the text out no wider than maxWidth, with its last two lines

@@ -71,11 +71,98 @@ e2e_click_tray_icon() {
     xdotool mousemove $((left + 12)) $((top + 31)) click 1
 }
 
+# --- The capture road: the service, notepad and the program ---------------
+
+e2e_service_up() { curl -s -o /dev/null "http://127.0.0.1:${1:-8089}/update/checkVersion.php"; }
+
+# Starts the project's service on port $1 (8089 by default) unless one
+# answers there already; sets E2E_SERVICE_PID when it started one.
+e2e_start_service() {
+    local port=${1:-8089}
+    E2E_SERVICE_PID=""
+    e2e_service_up "$port" && return 0
+    [ -x "${VERBALYNX_SERVICE_BIN:-}" ] || e2e_fail "the service is not built (service/scripts/test.sh builds it)"
+    "$VERBALYNX_SERVICE_BIN" --config "$(dirname "${BASH_SOURCE[0]}")/../../service/config/verbalynx-service.conf" \
+        --port "$port" >/dev/null 2>&1 &
+    E2E_SERVICE_PID=$!
+    e2e_wait_for 60 e2e_service_up "$port" || e2e_fail "the service did not start"
+}
+
+# Settings.txt with Spanish as the target, no window at start, and the
+# extra VALUE lines given.
+e2e_write_settings() {
+    local data
+    data=$(e2e_data_folder)
+    mkdir -p "$data"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<PROPERTIES>'
+        echo '  <VALUE name="Internal_TargetLanguageKey" val="es"/>'
+        echo '  <VALUE name="ShowInfoAtStart" val="0"/>'
+        for line in "$@"; do echo "  $line"; done
+        echo '</PROPERTIES>'
+    } > "$data/Settings.txt"
+}
+
+e2e_clipboard() { wine64 "$VERBALYNX_PROBE" clipboard 2>/dev/null; }
+e2e_visible_windows() { e2e_windows | awk '$3 == 1'; }
+# The visible desktop windows of the program with Windows process id $1.
+e2e_program_windows() { e2e_visible_windows | awk -v pid="$1" '$2 == pid && / VERBALYNX_[0-9]+\|VERBALYNX$/'; }
+
+# Notepad with the text $1, the pointer over its text at (400, 300).
+# Sets E2E_NOTEPAD_PID (Linux) and E2E_NOTEPAD_WINPID (Windows).
+e2e_open_notepad() {
+    wine64 notepad >/dev/null 2>&1 &
+    E2E_NOTEPAD_PID=$!
+    E2E_PIDS+=("$E2E_NOTEPAD_PID")
+    notepad_line() { e2e_visible_windows | grep -m1 '|Untitled - Notepad$'; }
+    e2e_wait_for 30 notepad_line >/dev/null || e2e_fail "notepad did not open"
+    E2E_NOTEPAD_WINPID=$(notepad_line | awk '{ print $2 }')
+    xdotool mousemove 400 300 click 1
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+}
+
+# Starts the program and waits until its hooks are in place; sets
+# E2E_PID and E2E_WINPID (its Windows process id).
+e2e_start_capture_program() {
+    e2e_start_program
+    has_windows() { e2e_windows | grep -q "VERBALYNXcs_"; }
+    e2e_wait_for 30 has_windows || e2e_fail "the program did not start"
+    sleep 2
+    E2E_WINPID=$(e2e_windows | grep -m1 "VERBALYNXcs_" | awk '{ print $2 }')
+}
+
+# Selects all of notepad's text and taps the Windows key.
+e2e_capture_selection() {
+    xdotool mousemove 400 300 click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    sleep 0.3
+    xdotool key super
+}
+
+# The bubble of the capture at (400, 300): at the pointer + (9, 21).
+e2e_bubble_line() { e2e_program_windows "$E2E_WINPID" | awk '$5 == 409 && $6 == 321'; }
+e2e_bubble_shown() { [ -n "$(e2e_bubble_line)" ]; }
+e2e_bubble_hidden() { [ -z "$(e2e_bubble_line)" ]; }
+
+# Logs the key events that pass the program's hook (see WindowProbe.cpp)
+# into the file $1 for $2 seconds. Start it before the program.
+e2e_start_keylog() {
+    wine64 "$VERBALYNX_PROBE" keylog "$2" > "$1" 2>/dev/null &
+    E2E_PIDS+=("$!")
+    keylog_ready() { grep -q '^ready' "$1"; }
+    e2e_wait_for 20 keylog_ready "$1" || e2e_fail "the key logger did not start"
+}
+
 e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]:-}"; do
         [ -n "$pid" ] && e2e_stop_program "$pid"
     done
     E2E_PIDS=()
+    [ -n "${E2E_SERVICE_PID:-}" ] && kill "$E2E_SERVICE_PID" 2>/dev/null
+    E2E_SERVICE_PID=""
     verbalynx_stop_display
 }

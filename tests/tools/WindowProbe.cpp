@@ -7,7 +7,11 @@
 // instead; "setclipboard TEXT" puts TEXT on the clipboard; "waitwindow
 // PREFIX EXE" waits until a program EXE has a window whose class starts with
 // PREFIX and prints that moment as milliseconds since 1970 (the same clock
-// as the Linux side's `date +%s%3N`).
+// as the Linux side's `date +%s%3N`). "keylog SECONDS" installs a low-level
+// keyboard hook for that long and prints every key event that reaches it,
+// "down|up VK injected|physical" in hex, after the line "ready". Started
+// before the program, it is called after the program's own hook, so it
+// sees what the program lets through to the application.
 #include <windows.h>
 
 #include <cstdio>
@@ -141,8 +145,44 @@ int waitForWindow (const wchar_t* classPrefix, const wchar_t* exeName)
     return 1;
 }
 
+LRESULT CALLBACK logKeyEvent (int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION)
+    {
+        const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*> (lParam);
+        const bool up = wParam == WM_KEYUP || wParam == WM_SYSKEYUP;
+        std::printf ("%s %02lx %s\n", up ? "up" : "down", static_cast<unsigned long> (event->vkCode),
+                     (event->flags & LLKHF_INJECTED) != 0 ? "injected" : "physical");
+        std::fflush (stdout);
+    }
+
+    return CallNextHookEx (nullptr, code, wParam, lParam);
+}
+
+int logKeys (int seconds)
+{
+    HHOOK hook = SetWindowsHookExW (WH_KEYBOARD_LL, logKeyEvent, GetModuleHandleW (nullptr), 0);
+
+    if (hook == nullptr)
+        return 1;
+
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    SetTimer (nullptr, 0, static_cast<UINT> (seconds) * 1000, nullptr);
+    MSG message;
+
+    while (GetMessageW (&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER)
+        DispatchMessageW (&message);
+
+    UnhookWindowsHookEx (hook);
+    return 0;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 2 && std::wcscmp (argv[1], L"keylog") == 0)
+        return logKeys (_wtoi (argv[2]));
+
     if (argc > 3 && std::wcscmp (argv[1], L"waitwindow") == 0)
         return waitForWindow (argv[2], argv[3]);
 

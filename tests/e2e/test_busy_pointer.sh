@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The hook library inside notepad: while a slow translation runs, the pointer
+# over notepad is the busy pointer from the program's cursor file (the only
+# 44x27 pointer there is), and afterwards notepad's own pointer is back, also
+# when the pointer leaves the window and comes back (the class cursor).
+source "$(dirname "$0")/lib.sh"
+e2e_setup
+PROXY_PID=""
+finish() {
+    [ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null
+    e2e_cleanup
+}
+trap finish EXIT
+
+command -v cc >/dev/null || e2e_fail "no host C compiler to build the pointer reader"
+pointer_size="$VERBALYNX_BUILD_DIR/pointer_size"
+cc -O2 -o "$pointer_size" "$(dirname "$0")/pointer_size.c" -lXfixes -lX11 || e2e_fail "the pointer reader does not build"
+
+# The service on 8090, and on 8089, where the program asks, a road that holds
+# every request for 2.5 seconds (below the first request's time limit of 3 s).
+e2e_service_up 8089 && e2e_fail "port 8089 is taken; the slow road needs it"
+e2e_start_service 8090
+python3 "$(dirname "$0")/slow_proxy.py" 8089 8090 2500 &
+PROXY_PID=$!
+e2e_wait_for 20 e2e_service_up 8089 || e2e_fail "the slow road did not start"
+
+e2e_write_settings
+e2e_open_notepad "The house is very big."
+e2e_start_capture_program
+
+xdotool mousemove 400 300
+sleep 0.5
+before=$("$pointer_size")
+[ -n "$before" ] && [ "$before" != "44x27" ] || e2e_fail "cannot read notepad's own pointer ($before)"
+
+e2e_capture_selection
+busy() { [ "$("$pointer_size")" = "44x27" ]; }
+e2e_wait_for 3 busy || e2e_fail "no busy pointer over notepad during the translation (pointer $("$pointer_size"))"
+e2e_bubble_hidden || e2e_fail "the bubble came before the slow answer"
+e2e_pass "the busy pointer shows over notepad while the translation runs"
+
+e2e_wait_for 20 e2e_bubble_shown || e2e_fail "no bubble after the slow translation"
+got=$(e2e_clipboard)
+[ "$got" = "La casa es muy grande." ] || e2e_fail "the slow translation ended with '$got' on the clipboard"
+sleep 0.5
+after=$("$pointer_size")
+[ "$after" = "$before" ] || e2e_fail "the pointer over notepad is $after after the translation, was $before"
+xdotool mousemove 50 50
+sleep 0.5
+xdotool mousemove 400 300
+sleep 0.5
+again=$("$pointer_size")
+[ "$again" = "$before" ] || e2e_fail "notepad's class cursor was not restored: the pointer is $again, was $before"
+e2e_pass "notepad's pointer ($before) and class cursor are back after the translation"
