@@ -1,5 +1,7 @@
 #include "MainWinVerbalynxComponent.h"
 
+#include "engine/TimingLog.h"
+
 #include <windows.h>
 
 #include "TaskbarComponent.h"
@@ -511,6 +513,7 @@ void MainWinVerbalynxComponent::translateCapturedText (const juce::String& text,
         return;
     }
 
+    verbalynx::timing::mark ("text-captured");
     translation.capturedText = text;
     workflow->translateCapturedText (translation, settings.workflow, foregroundWindowAtCapture);
 }

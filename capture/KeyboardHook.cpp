@@ -189,6 +189,7 @@ void KeyboardHook::sendCopyKeystroke (bool readerFlag)
     add (keys::keyC, false);
     add (keys::keyC, true);
     add (keys::control, true);
+    timing::mark ("copy-keys");
     port.sendKeys (sequence, count);
 }
 

@@ -124,6 +124,7 @@ TranslationBubbleComponent::~TranslationBubbleComponent()
 void TranslationBubbleComponent::setFrameSource (const juce::Image& source)
 {
     frameSource = source;
+    frameImage = {};
 }
 
 //==============================================================================
@@ -255,8 +256,16 @@ void TranslationBubbleComponent::placeAt (int x, int y)
     getContentSize (contentWidth, contentHeight);
     const auto placement = verbalynx::placeBubble (workArea, mainWorkArea, contentWidth, contentHeight, x, y);
 
-    buildFrameImage (placement.width, placement.height);
-    setShapeFromImage (frameImage, getWindowHandle());
+    // Frame and region depend on the size alone; a bubble of the same size
+    // as the last one (the usual case) keeps both, which saves milliseconds
+    // between the answer and the bubble on screen.
+    if (! frameImage.isValid() || frameImage.getWidth() != placement.width || frameImage.getHeight() != placement.height
+        || shapedWindow != getWindowHandle())
+    {
+        buildFrameImage (placement.width, placement.height);
+        setShapeFromImage (frameImage, getWindowHandle());
+        shapedWindow = getWindowHandle();
+    }
 
     setBounds (placement.left, placement.top, placement.width, placement.height);
 }

@@ -73,6 +73,7 @@ private:
     int contentWidth = 0, contentHeight = 0;
     juce::Image frameSource;
     juce::Image frameImage;
+    void* shapedWindow = nullptr; // the native window that has frameImage's region
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TranslationBubbleComponent)
 };
