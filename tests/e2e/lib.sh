@@ -105,6 +105,8 @@ e2e_write_settings() {
 }
 
 e2e_clipboard() { wine64 "$VERBALYNX_PROBE" clipboard 2>/dev/null; }
+# The same clipboard as the X side sees it.
+e2e_x_clipboard() { timeout 10 xclip -o -selection clipboard 2>/dev/null; }
 e2e_visible_windows() { e2e_windows | awk '$3 == 1'; }
 # The visible desktop windows of the program with Windows process id $1.
 e2e_program_windows() { e2e_visible_windows | awk -v pid="$1" '$2 == pid && / VERBALYNX_[0-9]+\|VERBALYNX$/'; }

@@ -21,12 +21,28 @@ e2e_capture_selection
 e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble at the pointer + (9, 21) after the hotkey"
 got=$(e2e_clipboard)
 [ "$got" = "$translation" ] || e2e_fail "clipboard holds '$got', expected the translation '$translation'"
-e2e_pass "the hotkey shows the translation at the pointer and copies it to the clipboard"
+got=$(e2e_x_clipboard)
+[ "$got" = "$translation" ] || e2e_fail "the X clipboard holds '$got', expected the translation '$translation'"
+e2e_pass "the hotkey shows the translation at the pointer and copies it to the clipboard, on the X side too"
 
 # Escape closes the bubble.
+height() { awk '{ print $8 - $6 }' <<< "$1"; }
+first=$(e2e_bubble_line)
 xdotool key Escape
 e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 e2e_pass "Escape closes the bubble"
+
+# The first bubble names the language of the original ("Original in English"
+# below the text); the same language again from the same window is not
+# worth a line, so the second bubble of the same text is lower by it.
+e2e_capture_selection
+e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the second hotkey"
+second=$(e2e_bubble_line)
+[ "$(height "$first")" -gt "$(height "$second")" ] ||
+    e2e_fail "the first bubble ($first) is not taller than the second ($second): no line for the original's language"
+e2e_pass "the language of the original is named the first time only (bubble heights $(height "$first") and $(height "$second"))"
+xdotool key Escape
+e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the second bubble"
 
 # Hotkey + Space shows the main window with the settings; hotkey + A opens Settings.txt.
 main_shown() { e2e_program_windows "$E2E_WINPID" | awk '$7 - $5 == 580' | grep -q .; }
@@ -48,6 +64,8 @@ e2e_capture_selection
 e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble without the copy option"
 got=$(e2e_clipboard)
 [ "$got" = "text from before" ] || e2e_fail "clipboard holds '$got', expected the text from before the capture"
+got=$(e2e_x_clipboard)
+[ "$got" = "text from before" ] || e2e_fail "the X clipboard holds '$got', expected the text from before the capture"
 e2e_pass "without the copy option the clipboard is restored"
 e2e_stop_program "$E2E_PID"
 
