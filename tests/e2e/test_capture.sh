@@ -11,6 +11,15 @@ trap e2e_cleanup EXIT
 
 translation="La casa es muy grande."
 
+# The Windows clipboard and, through Wine, the X clipboard hold $1.
+expect_clipboards() {
+    local got
+    got=$(e2e_clipboard)
+    [ "$got" = "$1" ] || e2e_fail "the clipboard holds '$got', expected $2 '$1'"
+    got=$(e2e_x_clipboard)
+    [ "$got" = "$1" ] || e2e_fail "the X clipboard holds '$got', expected $2 '$1'"
+}
+
 e2e_start_service
 e2e_open_notepad "The house is very big."
 
@@ -19,10 +28,7 @@ e2e_write_settings
 e2e_start_capture_program
 e2e_capture_selection
 e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble at the pointer + (9, 21) after the hotkey"
-got=$(e2e_clipboard)
-[ "$got" = "$translation" ] || e2e_fail "clipboard holds '$got', expected the translation '$translation'"
-got=$(e2e_x_clipboard)
-[ "$got" = "$translation" ] || e2e_fail "the X clipboard holds '$got', expected the translation '$translation'"
+expect_clipboards "$translation" "the translation"
 e2e_pass "the hotkey shows the translation at the pointer and copies it to the clipboard, on the X side too"
 
 # Escape closes the bubble.
@@ -62,10 +68,7 @@ e2e_start_capture_program
 wine64 "$VERBALYNX_PROBE" setclipboard "text from before" 2>/dev/null
 e2e_capture_selection
 e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble without the copy option"
-got=$(e2e_clipboard)
-[ "$got" = "text from before" ] || e2e_fail "clipboard holds '$got', expected the text from before the capture"
-got=$(e2e_x_clipboard)
-[ "$got" = "text from before" ] || e2e_fail "the X clipboard holds '$got', expected the text from before the capture"
+expect_clipboards "text from before" "the text from before the capture"
 e2e_pass "without the copy option the clipboard is restored"
 e2e_stop_program "$E2E_PID"
 
