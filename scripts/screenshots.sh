@@ -19,11 +19,8 @@ e2e_setup
 out=$root/docs/screenshots
 mkdir -p "$out"
 
-"$root/build/service/verbalynx-service" --config service/config/verbalynx-service.conf >/dev/null 2>&1 &
-service=$!
-trap 'kill $service 2>/dev/null; e2e_cleanup' EXIT
-up() { curl -s -o /dev/null "http://127.0.0.1:8089/update/checkVersion.php"; }
-e2e_wait_for 60 up || { echo "the service did not start"; exit 1; }
+trap e2e_cleanup EXIT
+VERBALYNX_SERVICE_BIN=$root/build/service/verbalynx-service e2e_start_service
 
 # The main window, as a first start shows it.
 rm -rf "$(e2e_data_folder)"

@@ -7,6 +7,7 @@
 #include "capture/CapturePortWin32.h"
 #include "capture/CaptureWindowProc.h"
 #include "hooklib/HookProtocol.h"
+#include "TestWindow.h"
 
 using namespace verbalynx;
 
@@ -52,17 +53,6 @@ LRESULT CALLBACK plainProc (HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW (window, message, wParam, lParam);
 }
 
-HWND createWindow()
-{
-    WNDCLASSW windowClass {};
-    windowClass.lpfnWndProc = plainProc;
-    windowClass.hInstance = GetModuleHandleW (nullptr);
-    windowClass.lpszClassName = L"VerbalynxCaptureWindowTest";
-    RegisterClassW (&windowClass);
-    return CreateWindowExW (0, windowClass.lpszClassName, L"VerbalynxTest", 0, 0, 0, 10, 10, nullptr, nullptr,
-                            windowClass.hInstance, nullptr);
-}
-
 // Another program's clipboard write, done with the plain Win32 calls.
 void writeClipboard (const wchar_t* text)
 {
@@ -94,7 +84,7 @@ std::wstring readClipboard()
 
 TEST (CaptureWindow, CaptureThroughTheRealClipboardChain)
 {
-    const HWND window = createWindow();
+    const HWND window = createTestWindow (L"VerbalynxTest", plainProc);
     ASSERT_NE (window, nullptr);
     const auto original = GetWindowLongPtrW (window, GWLP_WNDPROC);
 
@@ -114,7 +104,7 @@ TEST (CaptureWindow, CaptureThroughTheRealClipboardChain)
 
     ASSERT_TRUE (installCaptureWindowProc (window, controller));
     // Messages the controller leaves alone still reach the old procedure.
-    EXPECT_EQ (SendMessageW (window, WM_GETTEXTLENGTH, 0, 0), 13);
+    EXPECT_EQ (SendMessageW (window, WM_GETTEXTLENGTH, 0, 0), 13); // its title, "VerbalynxTest"
 
     writeClipboard (L"user text");
     capture.captureInProgress = true;

@@ -4,26 +4,12 @@
 
 #include "app/ResourceImage.h"
 #include "update/EmbeddedModules.h"
+#include "ScratchFolder.h"
 
 using namespace verbalynx;
 
 namespace
 {
-// A scratch folder in the prefix's temp folder, removed afterwards.
-struct ScratchFolder
-{
-    explicit ScratchFolder (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name))
-    {
-        folder.deleteRecursively();
-        folder.createDirectory();
-    }
-
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
 juce::MemoryBlock fileBytes (const juce::File& file)
 {
     juce::MemoryBlock block;

@@ -10,6 +10,7 @@
 #include "hooklib/HookProtocol.h"
 #include "hooklib/HookSharedData.h"
 #include "update/EmbeddedModules.h"
+#include "TestWindow.h"
 
 using namespace verbalynx;
 
@@ -59,17 +60,6 @@ LRESULT CALLBACK ownerProc (HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     return DefWindowProcW (window, message, wParam, lParam);
-}
-
-HWND createOwnerWindow()
-{
-    WNDCLASSW windowClass {};
-    windowClass.lpfnWndProc = ownerProc;
-    windowClass.hInstance = GetModuleHandleW (nullptr);
-    windowClass.lpszClassName = L"VerbalynxHookTestOwner";
-    RegisterClassW (&windowClass);
-    return CreateWindowExW (0, windowClass.lpszClassName, L"owner", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                            windowClass.hInstance, nullptr);
 }
 
 struct LoadedLibrary
@@ -129,7 +119,7 @@ TEST (HookLibrary, OneCopyRequestAnnouncesOneClipboardChange)
 {
     LoadedLibrary l;
     ASSERT_TRUE (l.loaded);
-    const HWND owner = createOwnerWindow();
+    const HWND owner = createTestWindow (L"VerbalynxHookTestOwner", ownerProc, HWND_MESSAGE);
     ASSERT_NE (owner, nullptr);
     l.library.setHwnd (owner, juce::File ("C:\\TWC.cur"));
     selectionCopiedCount = 0;
@@ -149,7 +139,7 @@ TEST (HookLibrary, BusyCursorMessagesOfOtherProgramsPassUntouched)
 {
     LoadedLibrary l;
     ASSERT_TRUE (l.loaded);
-    const HWND owner = createOwnerWindow();
+    const HWND owner = createTestWindow (L"VerbalynxHookTestOwner", ownerProc, HWND_MESSAGE);
 
     EXPECT_EQ (callMessageHook (l.library, hook::MSG_BUSY_CURSOR, 1, 0x1234, owner), 0);
     // Ours is answered by the library (the pointer change itself needs a cursor file).

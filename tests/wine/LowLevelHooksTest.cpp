@@ -6,6 +6,7 @@
 
 #include "capture/LowLevelHooks.h"
 #include "hooklib/HookProtocol.h"
+#include "TestWindow.h"
 
 using namespace verbalynx;
 
@@ -32,17 +33,6 @@ LRESULT CALLBACK mainProc (HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     return DefWindowProcW (window, message, wParam, lParam);
-}
-
-HWND createMainWindow()
-{
-    WNDCLASSW windowClass {};
-    windowClass.lpfnWndProc = mainProc;
-    windowClass.hInstance = GetModuleHandleW (nullptr);
-    windowClass.lpszClassName = L"VerbalynxLowLevelHookTest";
-    RegisterClassW (&windowClass);
-    return CreateWindowExW (0, windowClass.lpszClassName, L"main", 0, 0, 0, 10, 10, nullptr, nullptr,
-                            windowClass.hInstance, nullptr);
 }
 
 // Low-level hooks are called while the installing thread pumps messages.
@@ -82,7 +72,7 @@ struct Rig
         DestroyWindow (window);
     }
 
-    HWND window = createMainWindow();
+    HWND window = createTestWindow (L"VerbalynxLowLevelHookTest", mainProc);
     KeyboardHookState state;
     CaptureState capture;
     SupervisionFlags flags;

@@ -5,6 +5,7 @@
 #include "app/ResourceImage.h"
 #include "update/EmbeddedModules.h"
 #include "updater/UpdaterCommandLine.h"
+#include "ScratchFolder.h"
 
 using namespace verbalynx;
 
@@ -14,13 +15,10 @@ using namespace verbalynx;
 // as programs here.)
 namespace
 {
-struct Scratch
+struct Scratch : ScratchFolder
 {
-    explicit Scratch (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name))
+    explicit Scratch (const juce::String& name) : ScratchFolder (name)
     {
-        folder.deleteRecursively();
-        folder.createDirectory();
         updater = folder.getChildFile ("update.exe");
         writeResourceToFile (resourceType::exe, 132, updater);
         program = folder.getChildFile ("Verbalynx.cmd");
@@ -29,15 +27,13 @@ struct Scratch
         marker = folder.getChildFile ("started.txt");
     }
 
-    ~Scratch() { folder.deleteRecursively(); }
-
     // A batch "program" that records which version was started.
     void writeProgram (const juce::File& file, const juce::String& version) const
     {
         file.replaceWithText ("@echo " + version + "> \"" + marker.getFullPathName() + "\"\r\n");
     }
 
-    juce::File folder, updater, program, download, hookLibrary, marker;
+    juce::File updater, program, download, hookLibrary, marker;
 };
 
 // A process that lives until released: cmd.exe created suspended.
