@@ -1,7 +1,5 @@
 #include "MainWinVerbalynxComponent.h"
 
-#include "engine/TimingLog.h"
-
 #include <windows.h>
 
 #include "TaskbarComponent.h"
@@ -16,6 +14,7 @@
 #include "settings/DpapiProtector.h"
 #include "engine/LibcurlModule.h"
 #include "engine/ReorderForDisplay.h"
+#include "engine/TimingLog.h"
 #include "ui/FontHeight.h"
 #include "ui/TranslationBubbleComponent.h"
 #include "update/EmbeddedModules.h"
@@ -513,7 +512,7 @@ void MainWinVerbalynxComponent::translateCapturedText (const juce::String& text,
         return;
     }
 
-    verbalynx::timing::mark ("text-captured");
+    timing::mark ("text-captured");
     translation.capturedText = text;
     workflow->translateCapturedText (translation, settings.workflow, foregroundWindowAtCapture);
 }
