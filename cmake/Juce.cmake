@@ -62,6 +62,10 @@ function(verbalynx_add_juce_library target)
         JUCE_REPORT_APP_USAGE=0
         JUCE_CHECK_MEMORY_LEAKS=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # The start-up waits for the user's answer to the update check's
+        # dialogs, and the arrow's blink and the proxy detection let the
+        # message loop run for a moment: both need JUCE's modal loops.
+        JUCE_MODAL_LOOPS_PERMITTED=1
         $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
         $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
     foreach(module IN LISTS modules)
