@@ -1,14 +1,17 @@
 # Deployment settings of the client. They point at the project's own service
 # on this machine by default; a release build sets them on the command line.
-set(VERBALYNX_SERVICE_BASE "http://127.0.0.1:8089" CACHE STRING
+# Build trees that run their end-to-end tests side by side give each its own
+# port, so that their services never meet.
+set(VERBALYNX_SERVICE_PORT 8089 CACHE STRING "Port of the local service the defaults point at")
+set(VERBALYNX_SERVICE_BASE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}" CACHE STRING
     "Translation service base: http:// and the host of the translate/detect endpoints")
-set(VERBALYNX_DICTIONARY_BASE "http://127.0.0.1:8089" CACHE STRING
+set(VERBALYNX_DICTIONARY_BASE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}" CACHE STRING
     "Dictionary page base: http:// and its host")
-set(VERBALYNX_UPDATE_BASE "http://127.0.0.1:8089" CACHE STRING
+set(VERBALYNX_UPDATE_BASE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}" CACHE STRING
     "Update server base: http:// and its host")
 set(VERBALYNX_API_KEY "VerbalynxLocalServiceKey-b-qZClYIYFI5I5YRXwSwZrF4qyDCH4hVsJ_qBRW3uINHrGCLgo-7W3dxfvz7R" CACHE STRING
     "API key of the translation service (sent as key=)")
-set(VERBALYNX_REFERER "http://127.0.0.1:8089/index.htm" CACHE STRING
+set(VERBALYNX_REFERER "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/index.htm" CACHE STRING
     "Referer sent with every service request")
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildConfiguration.h.in

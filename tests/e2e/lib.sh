@@ -73,12 +73,15 @@ e2e_click_tray_icon() {
 
 # --- The capture road: the service, notepad and the program ---------------
 
-e2e_service_up() { curl -s -o /dev/null "http://127.0.0.1:${1:-8089}/update/checkVersion.php"; }
+# The port the program under test asks (its build's service port).
+E2E_PORT=${VERBALYNX_SERVICE_PORT:-8089}
 
-# Starts the project's service on port $1 (8089 by default) unless one
+e2e_service_up() { curl -s -o /dev/null "http://127.0.0.1:${1:-$E2E_PORT}/update/checkVersion.php"; }
+
+# Starts the project's service on port $1 ($E2E_PORT by default) unless one
 # answers there already; sets E2E_SERVICE_PID when it started one.
 e2e_start_service() {
-    local port=${1:-8089}
+    local port=${1:-$E2E_PORT}
     E2E_SERVICE_PID=""
     e2e_service_up "$port" && return 0
     [ -x "${VERBALYNX_SERVICE_BIN:-}" ] || e2e_fail "the service is not built (service/scripts/test.sh builds it)"
