@@ -22,15 +22,19 @@ struct AutoProxyAnswer
     juce::String proxyList;
 };
 
-// WinHTTP's own time-outs for the discovery session, in milliseconds. They
-// bound fetching the configuration script; discovery runs on the message
-// thread, so they are kept short.
+// WinHTTP's own time-outs for the discovery session, in milliseconds: name
+// resolution, connecting, sending, each wait for data, and the wait for the
+// head of the answer (90 s by default). They bound fetching the
+// configuration script; discovery runs on the message thread, so they are
+// kept short. (Wine 8 fetches the script in a session of its own and does
+// not see them.)
 struct AutoProxyTimeouts
 {
     int resolve = 5000;
     int connect = 5000;
     int send = 5000;
     int receive = 10000;
+    int receiveResponse = 10000;
 };
 
 // What the proxy detection asks of the system: the default browser in the

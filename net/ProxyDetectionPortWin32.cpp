@@ -126,9 +126,11 @@ bool ProxyDetectionPortWin32::openAutoProxySession()
         return false;
 
     // Without them a configuration script whose server accepts the
-    // connection and never answers would hold the message thread for a
-    // minute and more.
+    // connection and never answers would hold the message thread for
+    // minutes.
     WinHttpSetTimeouts (handle, timeouts.resolve, timeouts.connect, timeouts.send, timeouts.receive);
+    DWORD receiveResponse = DWORD (timeouts.receiveResponse);
+    WinHttpSetOption (handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &receiveResponse, sizeof (receiveResponse));
 
     session = handle;
     return true;

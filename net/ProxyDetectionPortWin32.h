@@ -21,6 +21,9 @@ public:
     bool getProxyForUrl (const juce::String& url, const juce::String& autoConfigUrl, AutoProxyAnswer& answer) override;
     void closeAutoProxySession() override;
 
+    // The open discovery session (an HINTERNET), null when none is open.
+    void* autoProxySession() const noexcept { return session; }
+
 private:
     AutoProxyTimeouts timeouts;
     void* session = nullptr;

@@ -7,11 +7,13 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <shlobj.h>
+#include <winhttp.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "net/FirefoxProfile.h"
 #include "net/ProxyDetection.h"
 #include "net/ProxyDetectionPortWin32.h"
 #include "tests/unit/FirefoxFixtures.h"
@@ -346,6 +348,30 @@ TEST (ProxyDetectionWin32, AScriptThatCannotBeFetchedFindsNothing)
     EXPECT_FALSE (o.ok);
     EXPECT_EQ (o.rank, rankNothing) << "a failed discovery cancels the manual proxy";
     EXPECT_EQ (o.host, "unchanged");
+}
+
+TEST (ProxyDetectionWin32, TheDiscoverySessionCarriesItsTimeouts)
+{
+    ProxyDetectionPortWin32 system ({ 1100, 2200, 3300, 4400, 5500 });
+    ASSERT_TRUE (system.openAutoProxySession());
+
+    const struct { DWORD option; DWORD milliseconds; } expected[] = {
+        { WINHTTP_OPTION_RESOLVE_TIMEOUT, 1100 },
+        { WINHTTP_OPTION_CONNECT_TIMEOUT, 2200 },
+        { WINHTTP_OPTION_SEND_TIMEOUT, 3300 },
+        { WINHTTP_OPTION_RECEIVE_TIMEOUT, 4400 },
+        { WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, 5500 },
+    };
+
+    for (const auto& e : expected)
+    {
+        DWORD value = 0, size = sizeof (value);
+        ASSERT_TRUE (WinHttpQueryOption (static_cast<HINTERNET> (system.autoProxySession()), e.option, &value, &size)) << e.option;
+        EXPECT_EQ (value, e.milliseconds) << e.option;
+    }
+
+    system.closeAutoProxySession();
+    EXPECT_EQ (system.autoProxySession(), nullptr);
 }
 
 TEST (ProxyDetectionWin32, NothingConfiguredFindsNothing)
