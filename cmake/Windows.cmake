@@ -30,7 +30,7 @@ target_link_libraries(verbalynx_portable PUBLIC juce_win)
 
 add_library(verbalynx_win32 STATIC ${VERBALYNX_WIN32_SOURCES})
 verbalynx_own_code(verbalynx_win32)
-target_link_libraries(verbalynx_win32 PUBLIC verbalynx_portable juce_win)
+target_link_libraries(verbalynx_win32 PUBLIC verbalynx_portable juce_win ${VERBALYNX_WIN32_LIBRARIES})
 
 # The hook library: injected into other processes, so it stays free of JUCE
 # and of the C++ runtime's heavier parts.
