@@ -29,6 +29,22 @@ juce::File unreadableCopyLocation (const juce::File& file, juce::Time when)
     return file.getSiblingFile (name).getNonexistentSibling (false);
 }
 
+juce::File existingUnreadableCopy (const juce::File& file)
+{
+    const juce::String pattern = file.getFileNameWithoutExtension() + ".unreadable-*" + file.getFileExtension();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, pattern,
+                                                            juce::File::findFiles))
+    {
+        const auto& candidate = entry.getFile();
+
+        if (candidate.getSize() == file.getSize() && candidate.hasIdenticalContentTo (file))
+            return candidate;
+    }
+
+    return {};
+}
+
 SettingsStore::SettingsStore (const juce::File& file_)
     : file (file_)
 {
@@ -38,6 +54,14 @@ SettingsStore::SettingsStore (const juce::File& file_)
     // Nothing has been written yet: the file changes only after a value does.
     if (propertiesFile->isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
         return;
+
+    // A file that stays unparseable (one the program cannot rewrite) is
+    // kept once, not again at every start.
+    if (const auto earlierCopy = existingUnreadableCopy (file); earlierCopy.existsAsFile())
+    {
+        unreadableFileCopy = earlierCopy;
+        return;
+    }
 
     const juce::File copy = unreadableCopyLocation (file, juce::Time::getCurrentTime());
 
