@@ -319,6 +319,30 @@ TEST_F (SettingsStoreTest, AnUnparseableFileIsKeptBesideTheNewOne)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
+TEST_F (SettingsStoreTest, AFileThatStaysUnparseableIsCopiedOncePerContent)
+{
+    // A file the program cannot rewrite stays as it is from start to start.
+    const char* const contents[] = { "<PROPERTIES><VALUE name=\"a\"", "HotkeyIndex=3\n" };
+    juce::StringArray copies;
+
+    for (const char* content : contents)
+    {
+        settingsFile.replaceWithData (content, std::strlen (content));
+
+        for (int start = 0; start < 3; ++start)
+        {
+            SettingsStore store (settingsFile);
+            ASSERT_TRUE (store.getUnreadableFileCopy().existsAsFile()) << content;
+            EXPECT_EQ (store.getUnreadableFileCopy().loadFileAsString(), juce::String (content));
+            copies.addIfNotAlreadyThere (store.getUnreadableFileCopy().getFileName());
+        }
+    }
+
+    // One copy for each content, and nothing else beside the file.
+    EXPECT_EQ (copies.size(), 2);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
 TEST_F (SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten)
 {
     const juce::String content = valuesFile ({ { "HotkeyIndex", "3" } });
