@@ -2,6 +2,7 @@
 
 #include "engine/LocalisationResources.h"
 #include "engine/ReorderForDisplay.h"
+#include "settings/SettingsFileText.h"
 #include "update/EmbeddedModules.h"
 
 namespace verbalynx
@@ -45,36 +46,60 @@ juce::File existingUnreadableCopy (const juce::File& file)
     return {};
 }
 
-SettingsStore::SettingsStore (const juce::File& file_)
-    : file (file_)
+namespace
 {
-    auto options = settingsFileOptions();
-    propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
-
-    // Nothing has been written yet: the file changes only after a value does.
-    if (propertiesFile->isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
-        return;
-
-    // A file that stays unparseable (one the program cannot rewrite) is
-    // kept once, not again at every start.
+// Keeps the content of a file that the load step is about to replace: an
+// earlier copy with the same content, or a new one. File() when no copy
+// could be made.
+juce::File keepUnreadableContent (const juce::File& file)
+{
+    // A file that stays unreadable (one the program cannot rewrite) is kept
+    // once, not again at every start.
     if (const auto earlierCopy = existingUnreadableCopy (file); earlierCopy.existsAsFile())
-    {
-        unreadableFileCopy = earlierCopy;
-        return;
-    }
+        return earlierCopy;
 
     const juce::File copy = unreadableCopyLocation (file, juce::Time::getCurrentTime());
 
     if (file.copyFileTo (copy) && copy.getSize() == file.getSize())
-    {
-        unreadableFileCopy = copy;
-        return;
-    }
+        return copy;
 
     copy.deleteFile();
+    return {};
+}
+} // namespace
+
+SettingsStore::SettingsStore (const juce::File& file_)
+    : file (file_)
+{
+    auto options = settingsFileOptions();
+    const bool safeToRead = ! file.existsAsFile() || isSafeForXmlReader (file.loadFileAsString());
+
+    if (safeToRead)
+    {
+        propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+
+        // Nothing has been written yet: the file changes only after a value does.
+        if (propertiesFile->isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
+            return;
+    }
+
+    unreadableFileCopy = keepUnreadableContent (file);
+
+    if (unreadableFileCopy.existsAsFile())
+    {
+        // A file the reader must not see is replaced by an empty store on
+        // its path, which the first save writes; its content is in the copy.
+        if (! safeToRead && file.deleteFile())
+            propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+
+        if (propertiesFile != nullptr)
+            return;
+    }
+
+    // The values stay in memory only, so the user's file is not lost.
     savingAllowed = false;
     options.doNotSave = true;
-    propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+    propertiesFile = std::make_unique<juce::PropertiesFile> (safeToRead ? file : juce::File(), options);
 }
 
 SettingsStore::~SettingsStore()

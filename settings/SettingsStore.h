@@ -27,7 +27,8 @@ public:
     // rewrites it, its content is first copied beside it under a name that
     // says so (once per content: an earlier identical copy is reused); when
     // even that copy fails the store never writes, so the user's file is
-    // not lost.
+    // not lost. A file that JUCE's XML reader would hang on is never given
+    // to it (isSafeForXmlReader) and is handled like an unparseable one.
     explicit SettingsStore (const juce::File& file);
     ~SettingsStore();
 

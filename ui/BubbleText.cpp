@@ -1,5 +1,10 @@
 #include "BubbleText.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/Utf8Text.h"
+
 namespace verbalynx
 {
 juce::String originalInLine (const juce::String& originalIn, const juce::String& languageName,
@@ -18,26 +23,39 @@ bool isBreakableSpace (juce::juce_wchar ch)
     return ch == ' ' || (ch >= 0x09 && ch <= 0x0d);
 }
 
-// How many characters from the start of `word` fit in maxWidth; at least
+// How many characters of `word` from `start` on fit in maxWidth; at least
 // one, so that every piece makes progress even when one character is wider.
-int fittingLength (const juce::String& word, float maxWidth, const TextWidthOf& widthOf)
+// The search doubles its guess before it halves, so a piece costs in
+// proportion to its own length, not to the rest of the word.
+size_t fittingLength (const std::u32string& word, size_t start, float maxWidth, const TextWidthOf& widthOf)
 {
-    int fits = 1, tooLong = word.length() + 1;
+    const size_t rest = word.size() - start;
+    const auto fits = [&] (size_t length) { return widthOf (textFromCodePoints (word.substr (start, length))) <= maxWidth; };
 
-    while (tooLong - fits > 1)
+    size_t good = 1, bad = 2;
+
+    while (bad <= rest && fits (bad))
     {
-        const int middle = fits + (tooLong - fits) / 2;
-
-        if (widthOf (word.substring (0, middle)) <= maxWidth)
-            fits = middle;
-        else
-            tooLong = middle;
+        good = bad;
+        bad *= 2;
     }
 
-    return fits;
+    bad = std::min (bad, rest + 1);
+
+    while (bad - good > 1)
+    {
+        const size_t middle = good + (bad - good) / 2;
+
+        if (fits (middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+
+    return good;
 }
 
-void appendWord (juce::String& result, juce::String word, float maxWidth, const TextWidthOf& widthOf)
+void appendWord (juce::String& result, const juce::String& word, float maxWidth, const TextWidthOf& widthOf)
 {
     if (word.isEmpty() || widthOf (word) <= maxWidth)
     {
@@ -45,16 +63,16 @@ void appendWord (juce::String& result, juce::String word, float maxWidth, const 
         return;
     }
 
-    for (;;)
+    const auto characters = codePointsOf (word);
+
+    for (size_t start = 0; start < characters.size();)
     {
-        const int length = fittingLength (word, maxWidth, widthOf);
-        result += word.substring (0, length);
-        word = word.substring (length);
+        if (start > 0)
+            result += "\n";
 
-        if (word.isEmpty())
-            return;
-
-        result += "\n";
+        const size_t length = fittingLength (characters, start, maxWidth, widthOf);
+        result += textFromCodePoints (characters.substr (start, length));
+        start += length;
     }
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "settings/CachedSettings.h"
 #include "settings/PasswordSetting.h"
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFileText.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace
@@ -53,7 +54,12 @@ void readPropertiesFile (const uint8_t* data, size_t size, juce::PropertySet& se
         return;
     }
 
+    // As the settings store does, a text that JUCE's reader would hang on
+    // is not given to it: the store starts empty.
     const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+
+    if (! verbalynx::isSafeForXmlReader (text))
+        return;
 
     if (const auto xml = juce::parseXMLIfTagMatches (text, "PROPERTIES"))
     {

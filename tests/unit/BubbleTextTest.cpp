@@ -72,3 +72,20 @@ TEST (BubbleText, ALongWordLosesNoCharacterAndEveryPieceFits)
             EXPECT_LE (stubWidth (piece), 480.0f) << piece;
     }
 }
+
+TEST (BubbleText, CuttingMeasuresEachPieceNotTheRestOfTheWord)
+{
+    // A 30,000-letter word (a pasted blob): the work must grow with the
+    // text, not with its square, or the bubble would hang the program.
+    const juce::String word = juce::String::repeatedString ("a", 30000);
+    long measured = 0;
+    const auto countingWidth = [&measured] (const juce::String& text)
+    {
+        measured += text.length();
+        return stubWidth (text);
+    };
+
+    const juce::String shown = breakOverlongWords (word, 480.0f, countingWidth);
+    EXPECT_EQ (shown.removeCharacters ("\n"), word);
+    EXPECT_LT (measured, 20L * word.length());
+}

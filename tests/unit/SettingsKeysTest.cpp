@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFileText.h"
 
 using namespace verbalynx;
 
@@ -161,4 +162,20 @@ TEST (SettingsKeys, TheFontScaleStaysInTheSlidersRange)
 
         EXPECT_EQ (getFontScaleSetting (settings), c.scale) << (c.stored != nullptr ? c.stored : "(absent)");
     }
+}
+
+TEST (SettingsKeys, TextsThatWouldHangTheXmlReaderAreRecognised)
+{
+    const struct { const char* text; bool safe; } cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"a\" val=\"1\"/>\n</PROPERTIES>\n", true },
+        { "<!-- note --><?other?><!DOCTYPE x><PROPERTIES/>", true },
+        { "HotkeyIndex=3", true },
+        { "", true },
+        { "<PROPERTIES><VALUE name=\"a\"><?pi?>text</VALUE></PROPERTIES>", false },
+        { "<?xml?><PROPERTIES><?pi?>text</PROPERTIES>", false },
+        { "<PROPERTIES></PROPERTIES><?after?>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isSafeForXmlReader (c.text), c.safe) << c.text;
 }

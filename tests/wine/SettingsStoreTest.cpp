@@ -343,6 +343,27 @@ TEST_F (SettingsStoreTest, AFileThatStaysUnparseableIsCopiedOncePerContent)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
 }
 
+TEST_F (SettingsStoreTest, AFileTheXmlReaderWouldHangOnIsKeptAndReplaced)
+{
+    // A processing instruction before text inside an element: JUCE's reader
+    // would loop for ever on it, at every start.
+    const char* const content = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"HotkeyIndex\" val=\"3\"/>\n"
+                                "  <VALUE name=\"x\"><?pi?>text</VALUE>\n</PROPERTIES>\n";
+    settingsFile.replaceWithData (content, std::strlen (content));
+    juce::File copy;
+
+    startOnce ([&copy] (SettingsStore& store, CachedSettings& cached, TranslationState&) {
+        EXPECT_TRUE (store.canSave());
+        EXPECT_EQ (cached.hotkeyIndex, 1);
+        copy = store.getUnreadableFileCopy();
+    });
+
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (copy.loadFileAsString(), juce::String (content));
+    EXPECT_EQ (readKeys (settingsFile).at ("HotkeyIndex"), "1");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
 TEST_F (SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten)
 {
     const juce::String content = valuesFile ({ { "HotkeyIndex", "3" } });
