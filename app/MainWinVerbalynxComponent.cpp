@@ -465,6 +465,11 @@ juce::String MainWinVerbalynxComponent::interfaceFontName() const
     return settings.uiLanguages != nullptr ? settings.uiLanguages->interfaceFontName() : juce::String ("Arial");
 }
 
+bool MainWinVerbalynxComponent::isInterfaceRightToLeft() const
+{
+    return settings.uiLanguages != nullptr && settings.uiLanguages->isInterfaceRightToLeft();
+}
+
 juce::String MainWinVerbalynxComponent::targetFontName() const
 {
     return settings.translationLanguages->targetFontName();
@@ -554,9 +559,8 @@ juce::String MainWinVerbalynxComponent::reorderForDisplay (const juce::String& t
 
 ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 {
-    POINT point {};
-    GetCursorPos (&point);
-    return { static_cast<int> (point.x), static_cast<int> (point.y) };
+    const auto point = TranslationBubbleComponent::pointerPosition();
+    return { point.x, point.y };
 }
 
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)

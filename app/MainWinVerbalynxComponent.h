@@ -124,6 +124,7 @@ private:
     juce::PropertySet& bubbleSettings() override;
     juce::String interfaceLanguageName() const override;
     juce::String interfaceFontName() const override;
+    bool isInterfaceRightToLeft() const override;
     juce::String targetFontName() const override;
     bool isTargetRightToLeft() const override;
     int indexOfCode (const juce::String& code) const override;
