@@ -29,8 +29,9 @@ AboutPageComponent::AboutPageComponent (juce::Button::Listener* buttonListener, 
     // New) keep the maker's logo on the page.
     descriptionLabel = std::make_unique<PageLabel> ("", translated (u8"Der Google Übersetzer integriert in Microsoft Windows."),
                                                     style.labelFont, juce::Justification::centredLeft);
-    const int lineHeight = static_cast<int> (style.labelFont.font.getHeight() * style.glyphHeightFactor);
+    const int lineHeight = static_cast<int> (std::ceil (style.labelFont.font.getHeight() * style.glyphHeightFactor));
     const int w = style.labelFont.widthOf (descriptionLabel->getText());
+    descriptionLabel->setBorderSize ({});
     descriptionLabel->setBounds (W / 2 - w / 2, 140, w, 2 * lineHeight);
 
     // 3. The maker's logo below the description.
@@ -43,6 +44,7 @@ AboutPageComponent::AboutPageComponent (juce::Button::Listener* buttonListener, 
     // 4. The version in the bottom-right corner.
     versionLabel = std::make_unique<PageLabel> ("", applicationVersion(), style.labelFont, juce::Justification::centredLeft);
     const int versionWidth = style.labelFont.widthOf (versionLabel->getText());
+    versionLabel->setBorderSize ({});
     versionLabel->setBounds (W - versionWidth - 8, H - lineHeight - 6, versionWidth, lineHeight);
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {

@@ -156,6 +156,11 @@ CTabbedComponent::CTabbedComponent (SettingsWindowHost& mainWindow_, int width, 
     instructions->addAndMakeVisible (infoButton);
     infoButton.addListener (this);
 
+    // The text keeps clear of the pictures and the button beside its lines.
+    for (auto* c : std::initializer_list<juce::Component*> { instructions->mousePictureButton.get(),
+                                                             instructions->keyboardPictureButton.get(), &infoButton })
+        instructions->infoTextLabel->keepClear.push_back (c->getBounds() - instructions->infoTextLabel->getPosition());
+
     // 6.-8. The translation, options and about pages.
     auto* translation = new SettingsPageComp (mainWindow, this, this, width, pageHeight);
     settingsPage = translation;

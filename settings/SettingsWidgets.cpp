@@ -34,27 +34,84 @@ juce::Font PageLabel::drawnFont() const
 
 std::vector<PageLabel::Line> PageLabel::layOutLines() const
 {
-    // The text's own line breaks make the lines; the block is placed in the
-    // text area by the label's vertical justification.
-    juce::StringArray texts;
-    texts.addLines (getText());
-
+    const auto font = drawnFont();
     const auto area = getBorderSize().subtractedFrom (getLocalBounds());
-    const int lineHeight = juce::roundToInt (drawnFont().getHeight());
-    const int blockHeight = lineHeight * texts.size();
-    int y = area.getY();
+    const int lineHeight = juce::roundToInt (font.getHeight());
+    const bool right = getJustificationType().testFlags (juce::Justification::right);
 
-    if (getJustificationType().testFlags (juce::Justification::verticallyCentred))
-        y += (area.getHeight() - blockHeight) / 2;
-    else if (getJustificationType().testFlags (juce::Justification::bottom))
-        y += area.getHeight() - blockHeight;
-
-    std::vector<Line> lines;
-
-    for (const auto& text : texts)
+    // The room of a line at y: the text area less the keep-clear areas
+    // beside it.
+    auto roomAt = [&] (int y)
     {
-        lines.push_back ({ text, { area.getX(), y, area.getWidth(), lineHeight } });
-        y += lineHeight;
+        auto room = area;
+
+        for (const auto& r : keepClear)
+            if (r.getY() < y + lineHeight && r.getBottom() > y)
+            {
+                if (right)
+                    room.setLeft (juce::jmax (room.getX(), r.getRight() + 4));
+                else
+                    room.setRight (juce::jmin (room.getRight(), r.getX() - 4));
+            }
+
+        return room;
+    };
+
+    // Wrapping changes the number of lines, which moves them against the
+    // keep-clear areas: lay out until the count stays the same.
+    juce::StringArray paragraphs;
+    paragraphs.addLines (getText());
+    std::vector<Line> lines;
+    int count = paragraphs.size();
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        const int blockHeight = lineHeight * count;
+        int y = area.getY();
+
+        if (getJustificationType().testFlags (juce::Justification::verticallyCentred))
+            y += (area.getHeight() - blockHeight) / 2;
+        else if (getJustificationType().testFlags (juce::Justification::bottom))
+            y += area.getHeight() - blockHeight;
+
+        lines.clear();
+
+        for (const auto& paragraph : paragraphs)
+        {
+            auto rest = paragraph;
+
+            for (;;)
+            {
+                const auto room = roomAt (y);
+                const float fits = static_cast<float> (room.getWidth()) / minimumLineScale;
+                juce::String line = rest;
+
+                // Much too wide: as many words as fit, the rest on the next line.
+                if (font.getStringWidthFloat (rest) > fits && rest.containsChar (' '))
+                {
+                    int cut = rest.lastIndexOfChar (' ');
+
+                    while (cut > 0 && font.getStringWidthFloat (rest.substring (0, cut)) > static_cast<float> (room.getWidth()))
+                        cut = rest.substring (0, cut).lastIndexOfChar (' ');
+
+                    if (cut > 0)
+                        line = rest.substring (0, cut);
+                }
+
+                lines.push_back ({ line, { room.getX(), y, room.getWidth(), lineHeight } });
+                y += lineHeight;
+
+                if (line.length() >= rest.length())
+                    break;
+
+                rest = rest.substring (line.length()).trimStart();
+            }
+        }
+
+        if (static_cast<int> (lines.size()) == count)
+            break;
+
+        count = static_cast<int> (lines.size());
     }
 
     return lines;

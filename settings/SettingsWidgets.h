@@ -26,8 +26,9 @@ struct PageFont
 
 // A label whose text area is its whole width (no side border), so that a
 // label as wide as its text shows all of it. Text with line breaks keeps
-// them: each line is one line, and a line wider than the label is drawn
-// narrower (down to minimumLineScale) instead of being wrapped.
+// them. A line a little wider than its room is drawn narrower (down to
+// minimumLineScale); a line much wider is wrapped at its spaces. Lines keep
+// clear of the areas in keepClear (pictures beside the text).
 class PageLabel : public juce::Label
 {
 public:
@@ -48,7 +49,9 @@ public:
     juce::Font drawnFont() const;
 
     float glyphHeightFactor = 1.0f;
-    static constexpr float minimumLineScale = 0.7f;
+    // Areas in the label's coordinates that no line may run into.
+    std::vector<juce::Rectangle<int>> keepClear;
+    static constexpr float minimumLineScale = 0.85f;
 };
 
 // A check box whose tick sits at the left, or at the right end with the

@@ -544,3 +544,53 @@ TEST_F (SettingsWindow, StartWithWindowsWritesAndRemovesTheShortcut)
 
     link.deleteFile();
 }
+
+TEST_F (SettingsWindow, InstructionLinesBreakAsEachLanguageNeeds)
+{
+    auto linesOf = [] (Rig& rig)
+    {
+        juce::StringArray lines;
+        lines.addLines (rig.instructions().infoTextLabel->getText());
+        return lines;
+    };
+
+    {
+        Rig rig ("German");
+        const auto lines = linesOf (rig);
+        ASSERT_EQ (lines.size(), 10);
+        EXPECT_EQ (lines[2], juce::String::fromUTF8 (u8"Drücken Sie die Windowstaste"));
+        EXPECT_EQ (lines[7], juce::String::fromUTF8 (u8"Das Hauptfenster des Programms wird über den"));
+        EXPECT_EQ (rig.instructions().infoTextLabel->getJustificationType(), juce::Justification::centredLeft);
+        EXPECT_EQ (rig.instructions().infoTextLabel->getBounds(), juce::Rectangle<int> (36, 0, 420, 250));
+    }
+    {
+        Rig rig ("Japanese");
+        const auto lines = linesOf (rig);
+        ASSERT_EQ (lines.size(), 10);
+        const auto sentence2 = de (u8"Die Übersetzung Ihrer Auswahl wird sofort angezeigt.");
+        const auto sentence3 = de (u8"Das Hauptfenster des Programms wird über den Verbalynx im Infobereich Ihres Desktops aufgerufen.");
+        EXPECT_EQ (lines[4], sentence2.substring (0, 13));
+        EXPECT_EQ (lines[5], sentence2.substring (13, 26));
+        EXPECT_EQ (lines[7], sentence3.substring (0, 26));
+        EXPECT_EQ (lines[8], sentence3.substring (26, 52));
+    }
+    {
+        Rig rig ("French");
+        const auto lines = linesOf (rig);
+        ASSERT_EQ (lines.size(), 9);
+        EXPECT_TRUE (lines[8].endsWith (" " + de ("Dort finden Sie alle weiteren Einstellungen.")));
+    }
+    {
+        Rig rig ("Arabic");
+        const auto lines = linesOf (rig);
+        ASSERT_EQ (lines.size(), 10);
+        const auto halves = CUILanguages::splitIntoLines (de (u8"Drücken Sie die Windowstaste auf Ihrer Tastatur."), 2, -1);
+        EXPECT_EQ (lines[2], halves[1]);
+        EXPECT_EQ (lines[3], halves[0]);
+        EXPECT_EQ (rig.instructions().infoTextLabel->getJustificationType(), juce::Justification::centredRight);
+        // The pictures stand at the label's left edge.
+        EXPECT_EQ (rig.instructions().keyboardPictureButton->getX(), 36);
+        EXPECT_EQ (rig.instructions().mousePictureButton->getX(), 36);
+        EXPECT_EQ (rig.instructions().showInfoAreaButton->getRight(), 456);
+    }
+}
