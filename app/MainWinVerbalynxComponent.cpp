@@ -14,6 +14,7 @@
 #include "settings/CTabbedComponent.h"
 #include "settings/DpapiProtector.h"
 #include "settings/SettingsRules.h"
+#include "settings/WidgetMap.h"
 #include "engine/LibcurlModule.h"
 #include "engine/ReorderForDisplay.h"
 #include "engine/TimingLog.h"
@@ -202,6 +203,7 @@ void MainWinVerbalynxComponent::createSettingsWindow()
                                                          rightToLeft ? CTabbedComponent::TabsAtTopRightToLeft : 0);
     addAndMakeVisible (*settingsWindow);
     settingsWindow->setBounds (44, 245, getWidth() - 88, getHeight() - 290);
+    writeWidgetMapIfAsked (*settingsWindow);
 }
 
 bool MainWinVerbalynxComponent::subclassWindowProcedure()

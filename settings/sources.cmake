@@ -17,4 +17,5 @@ list(APPEND VERBALYNX_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AboutPageComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CTabbedComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PageCommon.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SettingsWidgets.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsWidgets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WidgetMap.cpp)
