@@ -203,3 +203,34 @@ TEST_F (SettingsLanguages, EveryPageFitsInEveryInterfaceLanguage)
     EXPECT_TRUE (problems.found.isEmpty()) << problems.found.size() << " problems:\n"
                                            << problems.found.joinIntoString ("\n");
 }
+
+// The README's pictures of the settings window: each tab of the real window
+// in four languages, drawn as the program draws them, into the folder that
+// VERBALYNX_SCREENSHOT_DIR names (scripts/screenshots.sh sets it).
+TEST_F (SettingsLanguages, PicturesOfTheTabsWhenAsked)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VERBALYNX_SCREENSHOT_DIR", {});
+
+    if (folder.isEmpty())
+        GTEST_SKIP() << "VERBALYNX_SCREENSHOT_DIR is not set";
+
+    for (const auto* language : { "German", "English", "Arabic", "Japanese" })
+    {
+        Rig rig (language);
+        auto& window = *rig.window;
+        const int pages[] = { window.instructionsTabIndex(), window.translationTabIndex(),
+                              window.optionsTabIndex(), window.aboutTabIndex() };
+
+        for (int n = 0; n < 4; ++n)
+        {
+            window.setCurrentTabIndex (pages[n]);
+            const auto image = window.createComponentSnapshot (window.getLocalBounds());
+            const auto file = juce::File (folder).getChildFile ("settings-" + juce::String (language).toLowerCase()
+                                                                + "-" + juce::String (n + 1) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        }
+    }
+}
