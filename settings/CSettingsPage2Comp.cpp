@@ -5,14 +5,6 @@
 
 using namespace verbalynx;
 
-namespace
-{
-void place (juce::Component& c, const WidgetBounds& b)
-{
-    c.setBounds (b.x, b.y, b.width, b.height);
-}
-} // namespace
-
 juce::Label* CSettingsPage2Comp::PageLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = VerbalynxLookAndFeel::createSliderTextBox (slider);

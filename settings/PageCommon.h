@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "settings/PageLayout.h"
 #include "settings/SettingsWidgets.h"
 #include "settings/SettingsWindowHost.h"
 
@@ -26,6 +27,12 @@ struct PageStyle
 
     static PageStyle of (SettingsWindowHost& host);
 };
+
+// Puts a widget where a layout rule placed it.
+inline void place (juce::Component& c, const WidgetBounds& b)
+{
+    c.setBounds (b.x, b.y, b.width, b.height);
+}
 
 // The pages' apply button: 36 high, as wide as its caption needs, no
 // tooltip, disabled until something changes.

@@ -18,11 +18,6 @@ std::unique_ptr<juce::ComboBox> makeList (const char* name)
     box->setSize (listWidth, listHeight);
     return box;
 }
-
-void place (juce::Component& c, const WidgetBounds& b)
-{
-    c.setBounds (b.x, b.y, b.width, b.height);
-}
 } // namespace
 
 juce::String SettingsPageComp::replaceHint()
