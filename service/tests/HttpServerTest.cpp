@@ -1,75 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "RawHttp.h"
 #include "net/HttpServer.h"
 
 using namespace vlx;
 
 namespace {
-int connectTo(int port, int timeoutSeconds = 10) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    timeval tv{timeoutSeconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-// Everything the server sends until it closes (or the receive time-out).
-std::string readAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        out.append(buffer, static_cast<size_t>(got));
-    }
-    return out;
-}
-
-// Sends raw bytes on a fresh connection and reads one whole response.
-std::string exchange(int port, const std::string& request) {
-    int fd = connectTo(port);
-    if (fd < 0) return "connect failed";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        out.append(buffer, static_cast<size_t>(got));
-        size_t headEnd = out.find("\r\n\r\n");
-        size_t cl = out.find("Content-Length: ");
-        if (headEnd != std::string::npos && cl != std::string::npos &&
-            out.size() >= headEnd + 4 + std::stoul(out.substr(cl + 16)))
-            break;
-    }
-    close(fd);
-    return out;
-}
-
-int statusOf(const std::string& response) {
-    return response.size() > 12 ? std::atoi(response.c_str() + 9) : 0;
-}
-
-size_t count(const std::string& s, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
-    return n;
-}
+using namespace rawhttp;
 
 class ServerFixture {
 public:
