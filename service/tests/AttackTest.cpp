@@ -27,7 +27,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,23 +34,18 @@
 #include <unistd.h>
 
 #include "ClientRules.h"
+#include "Probes.h"
 #include "RawHttp.h"
 #include "config/ServiceConfig.h"
 #include "update/Md5.h"
 
 using namespace rawhttp;
+using probes::eventually;
+using probes::queuedInput;
+using probes::stopProcess;
 
 namespace {
 const std::string kKey = vlx::kDefaultApiKey;
-
-template <class F>
-bool eventually(F condition, int seconds = 30) {
-    for (int i = 0; i < seconds * 50; ++i) {
-        if (condition()) return true;
-        usleep(20000);
-    }
-    return condition();
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -76,15 +70,6 @@ std::string pipeOf(pid_t pid, int fd) {
     std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
-}
-
-int queuedInput(pid_t pid) {
-    int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    int bytes = 0;
-    if (ioctl(fd, FIONREAD, &bytes) != 0) bytes = -1;
-    close(fd);
-    return bytes;
 }
 
 // The service as its own process, so that its descriptor limit, its log and
@@ -358,7 +343,7 @@ TEST(Attack, AStageKilledDuringARequestGivesAnErrorNeverACutTranslation) {
         auto chain = service->pipeline(kEngSpa);
         ASSERT_EQ(chain.size(), stages);
         pid_t pid = chain[victim];
-        kill(pid, SIGSTOP);
+        ASSERT_TRUE(stopProcess(pid));
         auto answer = later(get(translateTarget(text, "en%7Ces")));
         // The text has reached the stopped stage, so it is killed mid-request.
         ASSERT_TRUE(eventually([&] { return queuedInput(pid) > 0; })) << "stage " << victim;
@@ -377,7 +362,7 @@ TEST(Attack, AStoppedStageHoldsOnlyItsOwnDirection) {
     auto chain = service->pipeline(kEngSpa);
     ASSERT_GE(chain.size(), 5u);
     pid_t pid = chain[chain.size() / 2];
-    kill(pid, SIGSTOP);
+    ASSERT_TRUE(stopProcess(pid));
     auto stuck = later(get(translateTarget("The dog eats the bread.", "en%7Ces")));
     EXPECT_TRUE(eventually([&] { return queuedInput(pid) > 0; }));
     // Everything else answers while that request waits.
@@ -398,7 +383,7 @@ TEST(Attack, OverloadOnOneDirectionIsRefusedAtOnceWhileDetectionsAnswer) {
     auto chain = service->pipeline(kEngSpa);
     ASSERT_GE(chain.size(), 5u);
     pid_t pid = chain[1];
-    kill(pid, SIGSTOP);
+    ASSERT_TRUE(stopProcess(pid));
     // One runs (held by the stopped stage), four may wait, four are refused.
     std::vector<std::future<std::string>> answers;
     for (int i = 0; i < 9; ++i)

@@ -129,17 +129,13 @@ TEST(HttpServer, StopAnswersRequestsStillWaitingWith503) {
     int fd = connectTo(f->port());
     std::string request = "GET /wait HTTP/1.1\r\nHost: h\r\n\r\n";
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    for (int i = 0; i < 1000; ++i) {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            if (kept) break;
-        }
-        usleep(10000);
-    }
+    for (int i = 0; i < 1000 && f->server.waitingRequests() == 0; ++i) usleep(10000);
+    ASSERT_EQ(f->server.waitingRequests(), 1u);
     f->server.stop();
     EXPECT_EQ(statusOf(readAll(fd)), 503);
     close(fd);
     HttpResponse late;
+    std::lock_guard<std::mutex> lock(m);
     kept->respond(late);  // after the stop: dropped, no crash
     f.reset();
 }

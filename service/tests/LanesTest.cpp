@@ -7,10 +7,12 @@
 #include <set>
 #include <thread>
 
+#include "Probes.h"
 #include "engines/TranslatorRouter.h"
 #include "lanes/LaneScheduler.h"
 
 using namespace vlx;
+using probes::eventually;
 
 namespace {
 struct Gate {
@@ -30,15 +32,6 @@ struct Gate {
     }
 };
 
-// Waits (bounded) until the condition holds; the bound only guards against a hang.
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 3000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 }  // namespace
 
 TEST(LaneScheduler, AHangingLaneHoldsOnlyItself) {

@@ -1,49 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <future>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "Probes.h"
 #include "engines/ApertiumPipeline.h"
 #include "engines/ApertiumPool.h"
 
 using namespace vlx;
+using probes::eventually;
+using probes::processState;
+using probes::queuedInput;
+using probes::stopProcess;
 
 namespace {
 std::vector<StageCommand> fakeStages(size_t count = 3) {
     return std::vector<StageCommand>(count, StageCommand{FAKE_STAGE_PATH});
 }
 
-// Bytes waiting in a process's standard input pipe.
-int queuedInput(pid_t pid) {
-    int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    int bytes = 0;
-    if (ioctl(fd, FIONREAD, &bytes) != 0) bytes = -1;
-    close(fd);
-    return bytes;
-}
 
-// 'Z' for a zombie, 0 when the process is gone.
-char processState(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return 0;
-    size_t close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
-}
-
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) return true;
-        usleep(10000);
-    }
-    return condition();
-}
 }  // namespace
 
 TEST(ApertiumPipeline, ServesManyTextsFromOneStart) {
@@ -90,7 +67,7 @@ TEST(ApertiumPipeline, AStageKilledDuringATextFailsIt) {
         std::string error;
         ASSERT_TRUE(pipeline.start(error)) << error;
         pid_t pid = pipeline.pids()[victim];
-        kill(pid, SIGSTOP);
+        ASSERT_TRUE(stopProcess(pid));
         auto outcome = std::async(std::launch::async, [&] {
             std::string out, why;
             bool ok = pipeline.translate("a text that is on its way", out, why);

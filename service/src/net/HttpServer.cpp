@@ -44,6 +44,7 @@ public:
         : server_(server), connection_(connection) {}
 
     void respond(HttpResponse response) override {
+        std::shared_lock<std::shared_mutex> resuming(server_->resumeMutex_);
         bool resume = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -52,12 +53,11 @@ public:
             resume = state_ == State::Suspended;
             state_ = State::Done;
         }
-        if (resume) {
-            // The connection cannot go away while suspended, and once resumed
-            // this object never touches it again.
-            MHD_resume_connection(connection_);
-            server_->forget(this);
-        }
+        if (!resume) return;
+        // The connection cannot go away while suspended, and once resumed
+        // this object never touches it again.
+        if (!server_->libraryStopped_) MHD_resume_connection(connection_);
+        server_->forget(this);
     }
 
     // Called on the connection's own thread after the handler returned:
@@ -398,6 +398,11 @@ void HttpServer::sweepHeadDeadlines() {
     }
 }
 
+size_t HttpServer::waitingRequests() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return pending_.size();
+}
+
 void HttpServer::forget(PendingResponder* responder) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     pending_.erase(responder);
@@ -415,6 +420,10 @@ void HttpServer::stop() {
     for (auto& entry : waiting)
         if (auto responder = entry.second.lock())
             responder->respond(refusal_(503, "the service is shutting down", responder->path));
+    {
+        std::unique_lock<std::shared_mutex> lock(resumeMutex_);
+        libraryStopped_ = true;
+    }
     {
         std::lock_guard<std::mutex> lock(sweepMutex_);
         sweepStop_ = true;

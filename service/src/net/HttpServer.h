@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,6 +45,8 @@ struct HttpServerOptions {
 
 // The answer to one request, given once, possibly later and from another
 // thread. The connection waits (suspended, costing no thread) until then.
+// After the server's stop() an answer is dropped; the server must outlive
+// every call.
 class Responder {
 public:
     virtual ~Responder() = default;
@@ -81,6 +84,9 @@ public:
     // connections. Later answers to those requests are dropped.
     void stop();
 
+    // Requests whose connection waits for an answer.
+    size_t waitingRequests();
+
     // A path made safe for one log line: control bytes, backslashes and
     // bytes above 0x7E are written as %XX, and it is cut at 200 bytes.
     static std::string loggablePath(const std::string& path);
@@ -109,6 +115,10 @@ private:
     std::mutex pendingMutex_;
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> pending_;
     bool stopping_ = false;
+    // Held shared while a connection is resumed, exclusively when the
+    // library is about to stop: no resume can reach a stopped library.
+    std::shared_mutex resumeMutex_;
+    bool libraryStopped_ = false;
 
     // Connections, for the head deadline sweep.
     std::mutex connectionsMutex_;
