@@ -225,9 +225,14 @@ bool FreeDictLibrary::preload(const std::vector<std::string>& names, std::string
 
 std::shared_ptr<FreeDictDictionary> FreeDictLibrary::load(const std::string& name,
                                                           std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = loaded_.find(name);
-    if (it != loaded_.end()) return it->second;
+    // Loads run one at a time and outside the map's lock, so a lookup in a
+    // loaded dictionary never waits for another one being read.
+    std::lock_guard<std::mutex> loading(loadMutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = loaded_.find(name);
+        if (it != loaded_.end()) return it->second;
+    }
     if (std::find(installed_.begin(), installed_.end(), name) == installed_.end()) {
         error = "dictionary " + name + " is not installed in " + folder_;
         return nullptr;
@@ -236,6 +241,7 @@ std::shared_ptr<FreeDictDictionary> FreeDictLibrary::load(const std::string& nam
     std::string base = folder_ + "/freedict-" + name;
     if (!dictionary->load(base + ".index", base + ".dict.dz", error)) return nullptr;
     VLX_INFO("freedict: loaded %s (%zu headwords)", name.c_str(), dictionary->headwordCount());
+    std::lock_guard<std::mutex> lock(mutex_);
     loaded_[name] = dictionary;
     return dictionary;
 }

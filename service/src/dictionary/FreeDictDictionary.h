@@ -67,7 +67,8 @@ private:
     std::string folder_;
     std::vector<std::string> installed_;  // "eng-deu", ...
     std::map<std::pair<std::string, std::string>, std::string> byPair_;  // client codes -> name
-    std::mutex mutex_;
+    std::mutex loadMutex_;  // one load at a time
+    std::mutex mutex_;      // guards loaded_
     std::map<std::string, std::shared_ptr<FreeDictDictionary>> loaded_;
 };
 
