@@ -12,6 +12,7 @@ zlib1g-dev
 libgtest-dev
 libcpp-httplib-dev
 libcld2-dev
+libsodium-dev
 apertium
 apertium-eng-spa
 apertium-eng-cat
