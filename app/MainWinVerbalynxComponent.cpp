@@ -130,8 +130,13 @@ void MainWinVerbalynxComponent::createTransport()
 {
     transport = std::make_unique<LibcurlModule> (LibcurlModule::defaultLibraryFile());
 
+    // Modal: the update check that follows quits at once without libcurl,
+    // and the warning must stay until the user has read it.
     if (transport->initFailed())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    {
+        recordShownText ("warning", "libcurl.dll!");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    }
 
     applyProxySettings (settingsFile->properties(), transport->transport().proxy, readProtectedPassword);
 }
@@ -227,8 +232,26 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 
 int MainWinVerbalynxComponent::checkForUpdate()
 {
-    // The update check comes with its own issue; until then start-up goes on.
-    return 0;
+    return updateChecker().checkForUpdate();
+}
+
+int MainWinVerbalynxComponent::showBlockedDialog (const juce::String& message)
+{
+    return updateChecker().showBlockedDialog (message);
+}
+
+// One check object for the whole run: the blocked dialog's grace period
+// starts with the first failure and is not restarted by the retries.
+UpdateCheck& MainWinVerbalynxComponent::updateChecker()
+{
+    if (updateCheck == nullptr)
+    {
+        updateHost = std::make_unique<UpdateHostWin32> (static_cast<UpdateOwner&> (*this), transport->transport(),
+                                                        settingsFile->properties(), settings.restartRequested);
+        updateCheck = std::make_unique<UpdateCheck> (*updateHost, UpdateHostWin32::builtInServer());
+    }
+
+    return *updateCheck;
 }
 
 int MainWinVerbalynxComponent::installHooks()
@@ -562,4 +585,29 @@ ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)
 {
     bubble->showResult (x, y, text, detectedCode, translated);
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::setDetectionTimeout (int milliseconds)
+{
+    settings.detectionTimeout = milliseconds;
+    capture.detectionTimeout = milliseconds;
+}
+
+void MainWinVerbalynxComponent::showUpdateInfoWindow (const juce::String& text)
+{
+    juce::ignoreUnused (text);
+}
+
+void MainWinVerbalynxComponent::closeUpdateInfoWindow()
+{
+}
+
+// Proxy mode comes with the proxy settings page: the settings window then
+// loses its four tabs, both buttons are disabled, the proxy page becomes the
+// only tab and this returns 2. Until then the proxy button ends the dialog
+// like "Abbrechen".
+int MainWinVerbalynxComponent::enterProxyMode()
+{
+    return UpdateCheck::quit;
 }

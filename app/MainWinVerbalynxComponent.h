@@ -14,6 +14,8 @@
 #include "settings/CachedSettings.h"
 #include "settings/SettingsStore.h"
 #include "ui/BubbleOwner.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateHostWin32.h"
 
 class TaskbarComponent;
 class TranslationBubbleComponent;
@@ -35,7 +37,8 @@ class MainWinVerbalynxComponent : public juce::Component,
                                   public juce::Button::Listener,
                                   private verbalynx::BubbleOwner,
                                   private verbalynx::CaptureHost,
-                                  private verbalynx::ResultPresenter
+                                  private verbalynx::ResultPresenter,
+                                  private verbalynx::UpdateOwner
 {
 public:
     MainWinVerbalynxComponent();
@@ -54,7 +57,7 @@ public:
     void createButtons();                 // 10
     void createSettingsWindow();          // 11
     bool subclassWindowProcedure();       // 12
-    int checkForUpdate();                 // 13
+    int checkForUpdate();                 // 13: 1 again, negative quit, else go on
     int installHooks();                   // 15
     void applyHotkey();                   // 16
     void showAtStart (bool justRestarted); // 17
@@ -66,6 +69,10 @@ public:
 
     // Starts the updater for a plain restart of the program.
     bool restartProgram();
+
+    // The blocked-connection dialog of the update check: 1 retry, -1 quit,
+    // 2 proxy mode set up.
+    int showBlockedDialog (const juce::String& message);
 
     // --- Main window and tray icon ---------------------------------------
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
@@ -101,6 +108,10 @@ public:
     std::unique_ptr<verbalynx::CaptureController> captureController;
     std::unique_ptr<verbalynx::CaptureWorkflowLink> workflowLink;
 
+    // --- Update check --------------------------------------------------------
+    std::unique_ptr<verbalynx::UpdateHostWin32> updateHost;
+    std::unique_ptr<verbalynx::UpdateCheck> updateCheck;
+
     // --- Hook supervision --------------------------------------------------
     verbalynx::HookLibraryModule hookLibrary;
     std::unique_ptr<verbalynx::UserActivity> userActivity;
@@ -115,6 +126,7 @@ public:
 
 private:
     void writeAndLoadModules();
+    verbalynx::UpdateCheck& updateChecker();
     void dropKeyboardHookLaterForTests();
     void applyInterfaceFont();
     void hideToTray();
@@ -144,6 +156,12 @@ private:
     juce::String reorderForDisplay (const juce::String& text) override;
     verbalynx::ScreenPoint pointerPosition() override;
     void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated) override;
+
+    // UpdateOwner
+    void setDetectionTimeout (int milliseconds) override;
+    void showUpdateInfoWindow (const juce::String& text) override;
+    void closeUpdateInfoWindow() override;
+    int enterProxyMode() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWinVerbalynxComponent)
 };
