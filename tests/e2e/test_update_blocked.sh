@@ -4,8 +4,9 @@
 #   - no service at start: silent retries for 8 s, then the dialog;
 #     "Wiederholen" with the service started lets the start-up go on;
 #   - "Abbrechen" quits without hooks;
-#   - a server that accepts and never answers: the check gives up after the
-#     first request's 3 s, so the dialog still comes;
+#   - a server that accepts and never answers: each check gives up after
+#     the first request's 3 s, and the 8 s of silent retries count from the
+#     first failure;
 #   - an answer without "v=" (a proxy's page): the dialog at once, with
 #     "Verbalynx wird blockiert!".
 source "$(dirname "$0")/lib.sh"
@@ -58,7 +59,10 @@ upd_answer_alert Escape
 e2e_wait_for 20 upd_program_ended || e2e_fail "\"Abbrechen\" did not quit"
 e2e_pass "\"Abbrechen\" quits"
 
-# 3. A server that takes the connection and never answers.
+# 3. A server that takes the connection and never answers; it notes the
+#    time of every connection.
+accepts="$VERBALYNX_BUILD_DIR/e2e-silent-server.txt"
+rm -f "$accepts"
 python3 -c '
 import socket, sys, time
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -66,45 +70,59 @@ s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(64)
 held = []
 while True:
     held.append(s.accept()[0])
-' "$E2E_PORT" &
+    with open(sys.argv[2], "a") as log: log.write("%.2f\n" % time.time())
+' "$E2E_PORT" "$accepts" &
 UPD_PIDS+=("$!")
 silent_pid=$!
 sleep 1
 upd_install_program
-started=$SECONDS
 upd_start_program
-e2e_wait_for 30 upd_alert_shown || e2e_fail "a silent server held the start-up: no dialog"
-waited=$((SECONDS - started))
-# Without the 3 s limit a single check would wait for the 20 s stall guard.
-[ "$waited" -le 16 ] || e2e_fail "the dialog took $waited s behind a silent server"
+e2e_wait_for 90 upd_alert_shown || e2e_fail "a silent server held the start-up: no dialog"
+shown=$(date +%s.%N)
 upd_log_has "$no_answer_text" || e2e_fail "the dialog says: $(cat "$UPD_LOG")"
-e2e_pass "a silent server: each check gives up after 3 s, the dialog came after $waited s"
+# From the first check: 3 s until it gives up, then 8 s of retries that each
+# give up after 3 s, so about 14 s; without the first request's limit a
+# single check would wait 20 s for the stall guard, and the dialog would
+# come after about 41 s.
+read -r first_try tries <<< "$(awk 'NR == 1 { first = $1 } END { print first, NR }' "$accepts")"
+after=$(awk -v a="$first_try" -v b="$shown" 'BEGIN { printf "%.1f", b - a }')
+awk -v t="$after" 'BEGIN { exit !(t >= 11 && t <= 25) }' \
+    || e2e_fail "the dialog came $after s after the first check ($tries checks)"
+[ "$tries" -ge 3 ] || e2e_fail "only $tries checks before the dialog"
+e2e_pass "a silent server: $tries checks of 3 s each, the dialog $after s after the first"
 upd_answer_alert Escape
 e2e_wait_for 20 upd_program_ended || e2e_fail "\"Abbrechen\" did not quit"
 kill "$silent_pid"; wait "$silent_pid" 2>/dev/null
 
-# 4. A page without "v=", as a proxy or portal would send.
+# 4. A page without "v=", as a proxy or portal would send; it notes the time
+#    of every request.
+asked="$VERBALYNX_BUILD_DIR/e2e-portal.txt"
+rm -f "$asked"
 python3 -c '
-import sys
+import sys, time
 from http.server import BaseHTTPRequestHandler, HTTPServer
 class Portal(BaseHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/update/"):
+            with open(sys.argv[2], "a") as log: log.write("%.2f\n" % time.time())
         body = b"<html><body><h1>Access denied by the proxy</h1></body></html>"
         self.send_response(200); self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(body))); self.end_headers(); self.wfile.write(body)
     def log_message(self, *args): pass
 HTTPServer(("127.0.0.1", int(sys.argv[1])), Portal).serve_forever()
-' "$E2E_PORT" &
+' "$E2E_PORT" "$asked" &
 UPD_PIDS+=("$!")
 e2e_wait_for 20 e2e_service_up "$E2E_PORT" || e2e_fail "the portal did not start"
+rm -f "$asked"
 upd_install_program
-started=$SECONDS
 upd_start_program
-e2e_wait_for 30 upd_alert_shown || e2e_fail "no dialog for a page without a version"
-waited=$((SECONDS - started))
-[ "$waited" -lt 8 ] || e2e_fail "the blocked dialog waited for the grace period ($waited s)"
+e2e_wait_for 60 upd_alert_shown || e2e_fail "no dialog for a page without a version"
+shown=$(date +%s.%N)
 upd_log_has "$blocked_text" || e2e_fail "the dialog says: $(cat "$UPD_LOG")"
+[ "$(wc -l < "$asked")" -eq 1 ] || e2e_fail "the page was asked $(wc -l < "$asked") times before the dialog"
+after=$(awk -v b="$shown" 'NR == 1 { printf "%.1f", b - $1 }' "$asked")
+awk -v t="$after" 'BEGIN { exit !(t < 6) }' || e2e_fail "the blocked dialog came $after s after the answer"
 upd_screenshot update-blocked-page
-e2e_pass "a page without \"v=\": \"Verbalynx wird blockiert!\" at once ($waited s, update-blocked-page.png)"
+e2e_pass "a page without \"v=\": \"Verbalynx wird blockiert!\" at once, $after s after the answer (update-blocked-page.png)"
 upd_answer_alert Escape
 e2e_wait_for 20 upd_program_ended || e2e_fail "\"Abbrechen\" did not quit"

@@ -22,7 +22,9 @@ upd_start_road "$E2E_PORT" $((E2E_PORT + 1)) 4000 --only /update/download.php
 cp "$UPD_PROGRAM" "$VERBALYNX_BUILD_DIR/e2e-old-program.exe"
 
 upd_start_program
-splash_line() { e2e_visible_windows | awk '/ VERBALYNX_[0-9]+\|Aktualisiere$/' | head -n1; }
+# The splash: the one visible window of the program shaped by its picture
+# (the main window stays hidden during the check).
+splash_line() { e2e_visible_windows | awk '$4 == 3 && / VERBALYNX_[0-9]+\|VERBALYNX$/' | head -n1; }
 e2e_wait_for 30 eval '[ -n "$(splash_line)" ]' || e2e_fail "no update splash (dialogs: $(cat "$UPD_LOG" 2>/dev/null))"
 upd_screenshot update-splash
 upd_log_has "splash: Aktualisiere 1.74 --> $VERBALYNX_RELEASE_VERSION" || e2e_fail "splash text: $(cat "$UPD_LOG")"

@@ -4,7 +4,7 @@
 # program (VERBALYNX_RELEASE_FIXTURE, version VERBALYNX_RELEASE_VERSION),
 # signed with this build tree's test key (VERBALYNX_TEST_RELEASE_KEY).
 : "${VERBALYNX_RELEASE_FIXTURE:?the release fixture must be built}"
-: "${VERBALYNX_TEST_RELEASE_KEY:?the build tree's test release key}"
+: "${VERBALYNX_TEST_RELEASE_KEY:?the test release key of the build tree}"
 : "${VERBALYNX_RELEASE_VERSION:?}"
 
 # A space in the folder name: every argument of the updater is quoted.
@@ -15,13 +15,14 @@ UPD_LOG="$VERBALYNX_BUILD_DIR/e2e-update-dialogs.txt"
 UPD_SHOTS="$VERBALYNX_BUILD_DIR/screenshots"
 UPD_PIDS=()
 
-# The program, fresh in its own folder, with the settings lines given.
+# The program, fresh in its own folder, with the settings lines given. Its
+# interface speaks German, the language of the texts themselves.
 upd_install_program() {
     rm -rf "$UPD_FOLDER"
     mkdir -p "$UPD_FOLDER" "$UPD_SHOTS"
     cp "$VERBALYNX_EXE" "$UPD_PROGRAM"
     rm -rf "$(e2e_data_folder)"
-    e2e_write_settings "$@"
+    e2e_write_settings '<VALUE name="UILanguage" val="German"/>' "$@"
     rm -f "$UPD_LOG"
 }
 
@@ -83,8 +84,11 @@ upd_start_program() {
 upd_log_has() { [ -f "$UPD_LOG" ] && grep -qxF -- "$1" "$UPD_LOG"; }
 upd_program_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 
-# The visible JUCE alert window of the program (title "Verbalynx").
-upd_alert_line() { e2e_visible_windows | awk '/ VERBALYNX_[0-9]+\|Verbalynx$/' | head -n1; }
+# The visible JUCE alert window of the program: a desktop window of its
+# class, unshaped, larger than the strips of its drop shadow.
+upd_alert_line() {
+    e2e_visible_windows | awk '$4 == 0 && $7 - $5 >= 150 && $8 - $6 >= 80 && / VERBALYNX_[0-9]+\|VERBALYNX$/' | head -n1
+}
 upd_alert_shown() { [ -n "$(upd_alert_line)" ]; }
 
 # Clicks the alert's title area, so the keys go to it, and presses key $1.
