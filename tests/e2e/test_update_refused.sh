@@ -78,10 +78,17 @@ rm -f "$other_key"
 "$VERBALYNX_SERVICE_BIN" release-key "$other_key" >/dev/null || e2e_fail "release-key failed"
 upd_install_program
 upd_make_release "$other_key"
-upd_start_release_service "$E2E_PORT" "$other_key"
+upd_start_release_service "$service_port" "$other_key"
+# An honest road: it takes the download from the service at once. (The
+# service gives one response 10 s to be written, and a program under Wine on
+# a busy machine may read a release of 14 MB slower than that.)
+upd_start_road "$E2E_PORT" "$service_port" 0
+road_pid=$!
 upd_start_program
 expect_refusal "signed with another key" "$connection_text" update-bad-signature
-upd_stop_service "$E2E_PORT"
+kill "$road_pid"; wait "$road_pid" 2>/dev/null
+e2e_wait_for 10 sh -c "! curl -s -o /dev/null http://127.0.0.1:$E2E_PORT/"
+upd_stop_service "$service_port"
 
 # 4. The previous run started the update, but this program is still 1.74.
 rm -f "$browser_log"
