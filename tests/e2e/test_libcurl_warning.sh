@@ -37,7 +37,7 @@ upd_alert_shown || e2e_fail "the warning vanished by itself"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while its warning was shown"
 e2e_pass "the \"libcurl.dll!\" warning stays until the user closes it"
 
-upd_answer_alert Return
+upd_press_ok
 e2e_wait_for 20 upd_program_ended || e2e_fail "the program did not quit after the warning"
 [ -e "$data/TWC.cur" ] && e2e_fail "the program went on to its hooks without libcurl"
 e2e_pass "after the warning the program quits"

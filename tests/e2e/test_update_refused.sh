@@ -35,7 +35,7 @@ expect_refusal() {
     sleep 2
     upd_alert_shown && kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "$1: the alert did not wait for the user"
     ls "$UPD_FOLDER" | grep -qv '^Verbalynx.exe$' && e2e_fail "$1: files were written beside the program: $(ls "$UPD_FOLDER")"
-    upd_answer_alert Return
+    upd_press_ok
     e2e_wait_for 20 upd_program_ended || e2e_fail "$1: the program did not quit after the alert"
     cmp -s "$UPD_PROGRAM" "$VERBALYNX_EXE" || e2e_fail "$1: the program file was changed"
     [ "$(ls "$UPD_FOLDER")" = "Verbalynx.exe" ] || e2e_fail "$1: files beside the program: $(ls "$UPD_FOLDER")"

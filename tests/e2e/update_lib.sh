@@ -101,6 +101,14 @@ upd_answer_alert() {
     xdotool key "$1"
 }
 
+# Clicks the one button ("Ok") of an alert: centred, 22 pixels above its bottom.
+upd_press_ok() {
+    local left right bottom
+    read -r _ _ _ _ left _ right bottom _ <<< "$(upd_alert_line)"
+    [ -n "$bottom" ] || e2e_fail "no alert to answer"
+    xdotool mousemove $(((left + right) / 2)) $((bottom - 22)) click 1
+}
+
 upd_screenshot() { import -window root "$UPD_SHOTS/$1.png" 2>/dev/null; }
 
 upd_cleanup() {
