@@ -30,6 +30,9 @@ constexpr int resourceHookLibrary = 130;
 constexpr int resourceBusyCursor = 190;
 constexpr int resourceSkin = 101;
 constexpr int resourceBubbleFrame = 134;
+constexpr int resourceUpdateSplash = 133;
+// Longer than any download: only the update check closes its splash.
+constexpr int updateSplashMinimumMilliseconds = 1000000;
 
 struct ButtonImages
 {
@@ -596,11 +599,19 @@ void MainWinVerbalynxComponent::setDetectionTimeout (int milliseconds)
 
 void MainWinVerbalynxComponent::showUpdateInfoWindow (const juce::String& text)
 {
-    juce::ignoreUnused (text);
+    closeUpdateInfoWindow();
+    auto* splash = new CSplashScreen (this);
+    updateInfoWindow = splash;
+    splash->show ("Aktualisiere", loadImageResource (resourceUpdateSplash, resourceType::png, false),
+                  updateSplashMinimumMilliseconds, true, true, text);
 }
 
 void MainWinVerbalynxComponent::closeUpdateInfoWindow()
 {
+    if (updateInfoWindow != nullptr)
+        updateInfoWindow->requestDeletion();
+
+    updateInfoWindow = nullptr;
 }
 
 // Proxy mode comes with the proxy settings page: the settings window then

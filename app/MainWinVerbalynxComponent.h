@@ -14,6 +14,7 @@
 #include "settings/CachedSettings.h"
 #include "settings/SettingsStore.h"
 #include "ui/BubbleOwner.h"
+#include "ui/CSplashScreen.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateHostWin32.h"
 
@@ -111,6 +112,8 @@ public:
     // --- Update check --------------------------------------------------------
     std::unique_ptr<verbalynx::UpdateHostWin32> updateHost;
     std::unique_ptr<verbalynx::UpdateCheck> updateCheck;
+    // Shown while an update downloads; it deletes itself once told to close.
+    juce::Component::SafePointer<CSplashScreen> updateInfoWindow;
 
     // --- Hook supervision --------------------------------------------------
     verbalynx::HookLibraryModule hookLibrary;
