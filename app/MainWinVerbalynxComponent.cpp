@@ -409,6 +409,9 @@ void MainWinVerbalynxComponent::removeHooks()
 
 void MainWinVerbalynxComponent::releaseTransport()
 {
+    // Both refer to the transport.
+    updateCheck.reset();
+    updateHost.reset();
     workflow.reset();
     transport.reset();
 }

@@ -12,6 +12,8 @@ endif()
 # Every file links the C and C++ runtime statically, so that it imports
 # nothing but Windows system DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The shipped files carry no symbol tables.
+add_link_options($<$<CONFIG:Release>:-s>)
 
 verbalynx_add_juce_library(juce_win
     juce_core juce_events juce_data_structures juce_graphics
@@ -86,7 +88,7 @@ add_dependencies(wine_tests verbalynx_resources)
 
 set(VERBALYNX_PRODUCED_FILES
     $<TARGET_FILE:Verbalynx> $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
-    ${VERBALYNX_DEPS_PREFIX}/bin/libcurl.dll ${VERBALYNX_DEPS_PREFIX}/bin/libfribidi-0.dll
+    ${VERBALYNX_CURL_DLL} ${VERBALYNX_FRIBIDI_DLL}
     $<TARGET_FILE:unit_tests> $<TARGET_FILE:wine_tests>)
 add_test(NAME imports_are_system_dlls
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-imports.sh ${VERBALYNX_TRIPLET}-objdump ${VERBALYNX_PRODUCED_FILES})
@@ -123,7 +125,7 @@ if(VERBALYNX_RUNS_UNDER_WINE)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
         set_tests_properties(e2e_${name} PROPERTIES
-            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key"
+            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_EMBEDDED_DIR=${VERBALYNX_EMBEDDED_DIR};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key"
             RUN_SERIAL TRUE TIMEOUT 300)
     endforeach()
 endif()

@@ -8,12 +8,27 @@ foreach(file IN LISTS VERBALYNX_LOCALISATION_FILES)
     string(APPEND VERBALYNX_LOCALISATION_RC "${number} TranslationFile \"${file}\"\n")
 endforeach()
 
-set(VERBALYNX_FRIBIDI_DLL ${VERBALYNX_DEPS_PREFIX}/bin/libfribidi-0.dll)
-set(VERBALYNX_CURL_DLL ${VERBALYNX_DEPS_PREFIX}/bin/libcurl.dll)
-foreach(dll ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL})
+# The two libraries from the dependency cache, as the program carries them:
+# in a Release build stripped of their symbols like the program's own files
+# (which link with -s), otherwise as they are.
+set(VERBALYNX_EMBEDDED_DIR ${PROJECT_BINARY_DIR}/embedded)
+set(VERBALYNX_FRIBIDI_DLL ${VERBALYNX_EMBEDDED_DIR}/libfribidi-0.dll)
+set(VERBALYNX_CURL_DLL ${VERBALYNX_EMBEDDED_DIR}/libcurl.dll)
+foreach(name libfribidi-0.dll libcurl.dll)
+    set(dll ${VERBALYNX_DEPS_PREFIX}/bin/${name})
     if(NOT EXISTS ${dll})
         message(FATAL_ERROR "${dll} is missing: run scripts/build-deps.sh ${VERBALYNX_TRIPLET}")
     endif()
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        set(make_copy ${VERBALYNX_TRIPLET}-strip --strip-unneeded -o ${VERBALYNX_EMBEDDED_DIR}/${name} ${dll})
+    else()
+        set(make_copy ${CMAKE_COMMAND} -E copy ${dll} ${VERBALYNX_EMBEDDED_DIR}/${name})
+    endif()
+    add_custom_command(OUTPUT ${VERBALYNX_EMBEDDED_DIR}/${name}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${VERBALYNX_EMBEDDED_DIR}
+        COMMAND ${make_copy}
+        DEPENDS ${dll}
+        VERBATIM)
 endforeach()
 
 # The artwork is drawn at build time by a native tool (resources/artwork). It
