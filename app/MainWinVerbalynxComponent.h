@@ -11,10 +11,13 @@
 #include "capture/CaptureTimers.h"
 #include "capture/HookLibraryModule.h"
 #include "engine/TranslationWorkflow.h"
+#include "settings/CTabbedComponent.h"
 #include "settings/CachedSettings.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsWindowHost.h"
 #include "ui/BubbleOwner.h"
 #include "ui/CSplashScreen.h"
+#include "ui/InfoArrow.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateHostWin32.h"
 
@@ -39,6 +42,7 @@ class MainWinVerbalynxComponent : public juce::Component,
                                   private verbalynx::BubbleOwner,
                                   private verbalynx::CaptureHost,
                                   private verbalynx::ResultPresenter,
+                                  private verbalynx::SettingsWindowHost,
                                   private verbalynx::UpdateOwner
 {
 public:
@@ -65,6 +69,7 @@ public:
 
     // --- Tear-down steps ---
     void removeHooks();
+    void releaseInfoArrow();
     void releaseTransport();
     void releaseSkin();
 
@@ -80,8 +85,9 @@ public:
     VerbalynxLookAndFeel lookAndFeel;
     juce::Image skinImage;
     std::unique_ptr<juce::DrawableButton> closeButton, minimiseButton;
-    std::unique_ptr<juce::TabbedComponent> settingsWindow;
+    std::unique_ptr<CTabbedComponent> settingsWindow;
     std::unique_ptr<TaskbarComponent> trayIcon;
+    std::unique_ptr<InfoArrow> infoArrow;
 
     // --- Settings ---------------------------------------------------------
     std::unique_ptr<verbalynx::SettingsStore> settingsFile;
@@ -139,6 +145,7 @@ private:
     juce::PropertySet& bubbleSettings() override;
     juce::String interfaceLanguageName() const override;
     juce::String interfaceFontName() const override;
+    bool isInterfaceRightToLeft() const override;
     juce::String targetFontName() const override;
     bool isTargetRightToLeft() const override;
     int indexOfCode (const juce::String& code) const override;
@@ -155,11 +162,12 @@ private:
     void hideMainWindow() override;
     void hideBubble() override;
 
-    // ResultPresenter
+    // ResultPresenter (and SettingsWindowHost)
     juce::String reorderForDisplay (const juce::String& text) override;
     verbalynx::ScreenPoint pointerPosition() override;
     void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated) override;
 
+                                  private verbalynx::SettingsWindowHost,
     // UpdateOwner
     void setDetectionTimeout (int milliseconds) override;
     void showUpdateInfoWindow (const juce::String& text) override;

@@ -14,6 +14,13 @@ set(VERBALYNX_API_KEY "VerbalynxLocalServiceKey-b-qZClYIYFI5I5YRXwSwZrF4qyDCH4hV
 set(VERBALYNX_REFERER "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/index.htm" CACHE STRING
     "Referer sent with every service request")
 
+# The two home pages that the about page's logos open (the product's home
+# page is also the address that proxy detection tests against).
+set(VERBALYNX_PRODUCT_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/" CACHE STRING
+    "The product's home page")
+set(VERBALYNX_MAKER_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/maker/" CACHE STRING
+    "The maker's home page")
+
 # Every downloaded release must carry an Ed25519 signature by the release
 # key. A release build names the public half here; without it the tree gets
 # a test key pair of its own (never committed), which the end-to-end tests
