@@ -675,8 +675,8 @@ void MainWinVerbalynxComponent::closeUpdateInfoWindow()
 
 // Proxy mode comes with the proxy settings page: the settings window then
 // loses its four tabs, both buttons are disabled, the proxy page becomes the
-// only tab and this returns 2. Until then the proxy button ends the dialog
-// like "Abbrechen".
+// only tab (CTabbedComponent::switchToProxyMode) and this returns 2. Until
+// the page exists the proxy button ends the dialog like "Abbrechen".
 int MainWinVerbalynxComponent::enterProxyMode()
 {
     return UpdateCheck::quit;

@@ -167,7 +167,15 @@ private:
     verbalynx::ScreenPoint pointerPosition() override;
     void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated) override;
 
-                                  private verbalynx::SettingsWindowHost,
+    // SettingsWindowHost
+    juce::PropertySet& settingsStore() override;
+    verbalynx::CachedSettings& cachedSettings() override;
+    verbalynx::TranslationState& languageState() override;
+    void setHotkeyVirtualKey (std::uint16_t key) override;
+    InfoArrow* notificationAreaArrow() override;
+    void minimise() override;
+    float interfaceFontHeight() const override;
+
     // UpdateOwner
     void setDetectionTimeout (int milliseconds) override;
     void showUpdateInfoWindow (const juce::String& text) override;
