@@ -4,10 +4,10 @@
 // a download count as genuine without the release key's signature.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include <juce_core/juce_core.h>
 
+#include "FuzzCheck.h"
 #include "engine/Utf8Text.h"
 #include "update/ReleaseSignature.h"
 #include "update/UpdateAnswer.h"
@@ -15,14 +15,8 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort();
-}
-
-// A public key whose private half nobody has.
-const juce::String releaseKey = "IeUaguTuy2oqIxT6GJ3AlKv02cKpEe5hykvq7nKgG+E=";
+// A public key whose private half was thrown away when it was made.
+const juce::String releaseKey = "R8Bt2bFIiRIPGWiHoo/0Uw5zRV4U+W5sUf/jCrLO76g=";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -31,23 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const juce::String text = verbalynx::textFromUtf8Bytes (data, size);
     const verbalynx::UpdateAnswer answer = verbalynx::parseUpdateAnswer (text);
 
-    require (! answer.version.containsChar (','));
-    require (answer.digest.length() <= 32);
-    require (! answer.signature.containsAnyOf (", \t\r\n"));
+    VERBALYNX_FUZZ_CHECK (! answer.version.containsChar (','));
+    VERBALYNX_FUZZ_CHECK (answer.digest.length() <= 32);
+    VERBALYNX_FUZZ_CHECK (! answer.signature.containsAnyOf (", \t\r\n"));
 
     const juce::String tag = verbalynx::versionTagFor (answer.version);
-    require (tag.length() == answer.version.length());
+    VERBALYNX_FUZZ_CHECK (tag.length() == answer.version.length());
 
     if (verbalynx::isUsableVersion (answer.version))
     {
-        require (answer.version.length() >= 1 && answer.version.length() <= 4);
-        require (("Verbalynx_" + tag + ".exe").containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_."));
+        VERBALYNX_FUZZ_CHECK (answer.version.length() >= 1 && answer.version.length() <= 4);
+        VERBALYNX_FUZZ_CHECK (("Verbalynx_" + tag + ".exe").containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_."));
     }
 
     // The answer's own bytes as the download: whatever the answer claims,
     // only a signature by the release key could make them genuine.
     const juce::MemoryBlock download (data, size);
-    require (! verbalynx::isGenuineRelease (download, answer.digest, answer, releaseKey));
-    require (! verbalynx::verifyReleaseSignature (download, answer.signature, releaseKey));
+    VERBALYNX_FUZZ_CHECK (! verbalynx::isGenuineRelease (download, answer.digest, answer, releaseKey));
+    VERBALYNX_FUZZ_CHECK (! verbalynx::verifyReleaseSignature (download, answer.signature, releaseKey));
     return 0;
 }
