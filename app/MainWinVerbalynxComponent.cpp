@@ -34,6 +34,9 @@ constexpr int resourceHookLibrary = 130;
 constexpr int resourceBusyCursor = 190;
 constexpr int resourceSkin = 101;
 constexpr int resourceBubbleFrame = 134;
+constexpr int resourceUpdateSplash = 133;
+// Longer than any download: only the update check closes its splash.
+constexpr int updateSplashMinimumMilliseconds = 1000000;
 
 struct ButtonImages
 {
@@ -133,8 +136,13 @@ void MainWinVerbalynxComponent::createTransport()
 {
     transport = std::make_unique<LibcurlModule> (LibcurlModule::defaultLibraryFile());
 
+    // Modal: the update check that follows quits at once without libcurl,
+    // and the warning must stay until the user has read it.
     if (transport->initFailed())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    {
+        recordShownText ("warning", "libcurl.dll!");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    }
 
     applyProxySettings (settingsFile->properties(), transport->transport().proxy, readProtectedPassword);
 }
@@ -226,8 +234,26 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 
 int MainWinVerbalynxComponent::checkForUpdate()
 {
-    // The update check comes with its own issue; until then start-up goes on.
-    return 0;
+    return updateChecker().checkForUpdate();
+}
+
+int MainWinVerbalynxComponent::showBlockedDialog (const juce::String& message)
+{
+    return updateChecker().showBlockedDialog (message);
+}
+
+// One check object for the whole run: the blocked dialog's grace period
+// starts with the first failure and is not restarted by the retries.
+UpdateCheck& MainWinVerbalynxComponent::updateChecker()
+{
+    if (updateCheck == nullptr)
+    {
+        updateHost = std::make_unique<UpdateHostWin32> (static_cast<UpdateOwner&> (*this), transport->transport(),
+                                                        settingsFile->properties(), settings.restartRequested);
+        updateCheck = std::make_unique<UpdateCheck> (*updateHost, UpdateHostWin32::builtInServer());
+    }
+
+    return *updateCheck;
 }
 
 int MainWinVerbalynxComponent::installHooks()
@@ -390,6 +416,9 @@ void MainWinVerbalynxComponent::releaseInfoArrow()
 
 void MainWinVerbalynxComponent::releaseTransport()
 {
+    // Both refer to the transport.
+    updateCheck.reset();
+    updateHost.reset();
     workflow.reset();
     transport.reset();
 }
@@ -618,4 +647,37 @@ ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)
 {
     bubble->showResult (x, y, text, detectedCode, translated);
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::setDetectionTimeout (int milliseconds)
+{
+    settings.detectionTimeout = milliseconds;
+    capture.detectionTimeout = milliseconds;
+}
+
+void MainWinVerbalynxComponent::showUpdateInfoWindow (const juce::String& text)
+{
+    closeUpdateInfoWindow();
+    auto* splash = new CSplashScreen (this);
+    updateInfoWindow = splash;
+    splash->show ("Aktualisiere", loadImageResource (resourceUpdateSplash, resourceType::png, false),
+                  updateSplashMinimumMilliseconds, true, true, text);
+}
+
+void MainWinVerbalynxComponent::closeUpdateInfoWindow()
+{
+    if (updateInfoWindow != nullptr)
+        updateInfoWindow->requestDeletion();
+
+    updateInfoWindow = nullptr;
+}
+
+// Proxy mode comes with the proxy settings page: the settings window then
+// loses its four tabs, both buttons are disabled, the proxy page becomes the
+// only tab (CTabbedComponent::switchToProxyMode) and this returns 2. Until
+// the page exists the proxy button ends the dialog like "Abbrechen".
+int MainWinVerbalynxComponent::enterProxyMode()
+{
+    return UpdateCheck::quit;
 }

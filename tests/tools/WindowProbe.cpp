@@ -11,7 +11,10 @@
 // keyboard hook for that long and prints every key event that reaches it,
 // "down|up VK injected|physical" in hex, after the line "ready". Started
 // before the program, it is called after the program's own hook, so it
-// sees what the program lets through to the application.
+// sees what the program lets through to the application. "version FILE"
+// prints the FileVersion of FILE's VERSIONINFO; "processversion PID" prints
+// the image path of the process with that Windows id, a "|", and the
+// FileVersion of that image.
 #include <windows.h>
 #include <objbase.h>
 #include <shobjidl.h>
@@ -180,6 +183,57 @@ int logKeys (int seconds)
     return 0;
 }
 
+// The "FileVersion" string of a file's VERSIONINFO, as UTF-8; empty without one.
+std::string fileVersion (const wchar_t* path)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW (path, &ignored);
+
+    if (size == 0)
+        return {};
+
+    std::string block (size, '\0');
+    wchar_t* text = nullptr;
+    UINT length = 0;
+
+    if (! GetFileVersionInfoW (path, 0, size, block.data())
+        || ! VerQueryValueW (block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**> (&text), &length)
+        || text == nullptr)
+        return {};
+
+    char utf8[256] = {};
+    WideCharToMultiByte (CP_UTF8, 0, text, -1, utf8, sizeof (utf8) - 1, nullptr, nullptr);
+    return utf8;
+}
+
+int printFileVersion (const wchar_t* path)
+{
+    const std::string version = fileVersion (path);
+    std::printf ("%s\n", version.c_str());
+    return version.empty() ? 1 : 0;
+}
+
+int printProcessVersion (DWORD processId)
+{
+    HANDLE process = OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+
+    if (process == nullptr)
+        return 1;
+
+    const bool named = QueryFullProcessImageNameW (process, 0, path, &size) != 0;
+    CloseHandle (process);
+
+    if (! named)
+        return 1;
+
+    char utf8Path[MAX_PATH * 3] = {};
+    WideCharToMultiByte (CP_UTF8, 0, path, -1, utf8Path, sizeof (utf8Path) - 1, nullptr, nullptr);
+    std::printf ("%s|%s\n", utf8Path, fileVersion (path).c_str());
+    return 0;
+}
+
 // Prints a shell link's target and description, one per line.
 int printShortcut (const wchar_t* path)
 {
@@ -208,6 +262,12 @@ int printShortcut (const wchar_t* path)
 
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 2 && std::wcscmp (argv[1], L"version") == 0)
+        return printFileVersion (argv[2]);
+
+    if (argc > 2 && std::wcscmp (argv[1], L"processversion") == 0)
+        return printProcessVersion (static_cast<DWORD> (_wtoi (argv[2])));
+
     if (argc > 2 && std::wcscmp (argv[1], L"shortcut") == 0)
         return printShortcut (argv[2]);
 
