@@ -152,6 +152,14 @@ e2e_open_notepad() {
     xdotool mousemove 400 300 click 1
     sleep 0.5
     xdotool type --delay 20 "$1"
+    # On a busy machine notepad may still be working through the typed keys;
+    # a window shown now would take the rest of them. Wait until it holds it all.
+    notepad_holds_text() {
+        xdotool key ctrl+a ctrl+c
+        sleep 0.2
+        [ "$(e2e_clipboard)" = "$1" ]
+    }
+    e2e_wait_for 20 notepad_holds_text "$1" || e2e_fail "notepad did not take the text '$1'"
 }
 
 # Starts the program and waits until its hooks are in place; sets

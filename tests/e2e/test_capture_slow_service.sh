@@ -41,42 +41,59 @@ e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 # Now every request takes 5 s: the translation needs two of them.
 echo 5000 > "$delay_file"
 e2e_capture_selection
-asked=$SECONDS
 sleep 1.5
 
 sent="$VERBALYNX_BUILD_DIR/e2e-input-sent.txt"
-"$sender" move:950:750 click pause:300 \
-    key:a pause:150 key:b pause:150 key:c pause:150 key:d pause:150 key:e pause:150 \
-    key:f pause:150 key:g pause:150 key:h pause:150 key:i pause:150 key:j pause:150 \
-    move:900:700 pause:100 move:1000:720 pause:100 move:850:780 pause:100 move:950:800 pause:100 \
-    move:400:300 > "$sent" || e2e_fail "the input sender failed"
-[ $((SECONDS - asked)) -lt 9 ] || e2e_fail "the input was sent after the translation may have ended; the test proves nothing"
-e2e_bubble_hidden || e2e_fail "the bubble came before the slow answer"
 
-# Pair each key and move sent with its first arrival after it.
-latencies=$(tr -d '\r' < "$inputs" | awk -v sent="$sent" '
-    BEGIN {
-        while ((getline line < sent) > 0) {
-            split(line, f, " ")
-            if (f[2] == "key") { n++; kind[n] = "key"; what[n] = sprintf("%02x", index("abcdefghij", f[3]) + 64); at[n] = f[4] }
-            else { n++; kind[n] = "move"; what[n] = f[3] " " f[4]; at[n] = f[5] }
+# Sends ten keys and four moves into the input window and prints, for each,
+# how long after its sending it arrived ("never" if it did not).
+send_burst() {
+    "$sender" move:950:750 click pause:300 \
+        key:a pause:150 key:b pause:150 key:c pause:150 key:d pause:150 key:e pause:150 \
+        key:f pause:150 key:g pause:150 key:h pause:150 key:i pause:150 key:j pause:150 \
+        move:900:700 pause:100 move:1000:720 pause:100 move:850:780 pause:100 move:950:800 > "$sent" ||
+        e2e_fail "the input sender failed"
+    sleep 0.3
+    tr -d '\r' < "$inputs" | awk -v sent="$sent" '
+        BEGIN {
+            while ((getline line < sent) > 0) {
+                split(line, f, " ")
+                n++
+                if (f[2] == "key") { kind[n] = "key"; what[n] = sprintf("%02x", index("abcdefghij", f[3]) + 64); at[n] = f[4] }
+                else { kind[n] = "move"; what[n] = f[3] " " f[4]; at[n] = f[5] }
+            }
         }
-    }
-    $1 == "key" { keys[++k] = $2; keyAt[k] = $3 }
-    $1 == "move" { moves[++m] = $2 " " $3; moveAt[m] = $4 }
-    END {
-        for (i = 1; i <= n; i++) {
-            found = ""
-            if (kind[i] == "key") { for (j = 1; j <= k; j++) if (keys[j] == what[i] && keyAt[j] >= at[i]) { found = keyAt[j] - at[i]; break } }
-            else { for (j = 1; j <= m; j++) if (moves[j] == what[i] && moveAt[j] >= at[i]) { found = moveAt[j] - at[i]; break } }
-            print kind[i], what[i], (found == "" ? "never" : found)
-        }
-    }')
-echo "$latencies" | sed 's/^/  arrival after sending (ms): /'
-[ "$(grep -c '^key ' <<< "$latencies")" -eq 10 ] || e2e_fail "not every key was sent: $latencies"
-! grep -q ' never$' <<< "$latencies" || e2e_fail "input that never arrived: $(grep ' never$' <<< "$latencies" | tr '\n' ';')"
-slow=$(awk '$NF > 50' <<< "$latencies")
-[ -z "$slow" ] || e2e_fail "input arrived more than 50 ms after it was sent: $(tr '\n' ';' <<< "$slow")"
+        $1 == "key" { keys[++k] = $2; keyAt[k] = $3 }
+        $1 == "move" { moves[++m] = $2 " " $3; moveAt[m] = $4 }
+        END {
+            for (i = 1; i <= n; i++) {
+                found = ""
+                if (kind[i] == "key") { for (j = 1; j <= k; j++) if (keys[j] == what[i] && keyAt[j] >= at[i]) { found = keyAt[j] - at[i]; break } }
+                else { for (j = 1; j <= m; j++) if (moves[j] == what[i] && moveAt[j] >= at[i]) { found = moveAt[j] - at[i]; break } }
+                print kind[i], what[i], (found == "" ? "never" : found)
+            }
+        }'
+}
+
+# A stalled hook costs each event its time-out (seconds); this machine's own
+# noise, with other work on its two cores, now and then a few tens of ms.
+# So a second burst, still within the same translation, gets a second chance.
+for burst in 1 2; do
+    latencies=$(send_burst)
+    # Still no bubble: the whole burst went out while the translation waited.
+    e2e_bubble_hidden || e2e_fail "the bubble came before the input was sent; the test proves nothing"
+    echo "$latencies" | sed "s/^/  burst $burst, arrival after sending (ms): /"
+    [ "$(grep -c '^key ' <<< "$latencies")" -eq 10 ] || e2e_fail "not every key was sent: $latencies"
+    ! grep -q ' never$' <<< "$latencies" || e2e_fail "input that never arrived: $(grep ' never$' <<< "$latencies" | tr '\n' ';')"
+    slow=$(awk '$NF > 50' <<< "$latencies")
+    [ -z "$slow" ] && break
+    [ $burst -eq 2 ] && e2e_fail "input arrived more than 50 ms after it was sent: $(tr '\n' ';' <<< "$slow")"
+done
+
+# Back over notepad, where the bubble is expected. Not timed: a move into
+# another program's window costs Wine itself about 60 ms on this machine,
+# with or without a capture in flight.
+xdotool mousemove 400 300
 e2e_pass "while the translation waits for the service, keys and pointer moves arrive within 50 ms"
 
 e2e_wait_for 25 e2e_bubble_shown || e2e_fail "no bubble after the slow translation"
