@@ -357,7 +357,11 @@ void CaptureController::selectionCopied (WindowHandle windowUnderPointer)
 {
     timers.stopCaptureTimeout();
     state.busyCursorWindow = windowUnderPointer;
-    send (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+
+    // Not waited for: the application's thread would otherwise hold up the
+    // capture. The restore, sent later, still reaches that thread after it.
+    if (state.busyCursorWindow != nullptr)
+        port.notifyWindow (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
     timers.startCursorTimeout (cursorTimeoutMilliseconds);
 }
 

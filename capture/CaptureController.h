@@ -31,6 +31,9 @@ public:
     // hang this thread on a program that stopped answering: the real one gives
     // up on a hung or slow window (SendMessageTimeoutW, SMTO_ABORTIFHUNG).
     virtual std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // The same without waiting for the answer (SendNotifyMessageW): the
+    // message still comes before anything this thread sends that window later.
+    virtual void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };
 
 // The two one-shot timers of a capture. CaptureTimersJuce is the real one.

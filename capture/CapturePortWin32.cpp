@@ -69,6 +69,11 @@ std::intptr_t CapturePortWin32::sendMessage (WindowHandle w, unsigned message, s
     return static_cast<std::intptr_t> (result);
 }
 
+void CapturePortWin32::notifyWindow (WindowHandle w, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    SendNotifyMessageW (asHwnd (w), message, static_cast<WPARAM> (wParam), static_cast<LPARAM> (lParam));
+}
+
 void bringToFront (HWND window)
 {
     SetWindowPos (window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

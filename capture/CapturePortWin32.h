@@ -28,6 +28,7 @@ public:
     WindowHandle findWindow (const juce::String& className, const juce::String& title) override;
     bool haveSameWindowRect (WindowHandle a, WindowHandle b) override;
     std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     HWND window;
 };

@@ -79,6 +79,12 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
         sent.push_back ({ w, m, wp, lp });
         return 1;
     }
+    // Into the same log: the order of sent and notified messages is the order they arrive in.
+    void notifyWindow (WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override
+    {
+        sent.push_back ({ w, m, wp, lp });
+        ++notified;
+    }
 
     void startCaptureTimeout (int ms) override { captureTimeoutMs = ms; captureRunning = true; ++captureStarts; }
     void stopCaptureTimeout() override { captureRunning = false; }
@@ -126,6 +132,7 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     WindowHandle translatedForeground = nullptr;
     bool optionWritesClipboard = false;
     int settingsShown = 0, settingsFileOpened = 0, mainHidden = 0, bubbleHidden = 0;
+    int notified = 0;
 };
 
 struct Rig
@@ -183,6 +190,7 @@ TEST (CaptureController, SelectionIsCapturedAndHandedOn)
     EXPECT_EQ (rig.capture.foregroundWindowAtCapture, editor);
     EXPECT_EQ (rig.capture.busyCursorWindow, underPointer);
     EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR), (std::vector<Sent> { { underPointer, hook::MSG_BUSY_CURSOR, 1, tag } }));
+    EXPECT_EQ (rig.desktop.notified, 1); // the busy pointer is not waited for
     EXPECT_EQ (rig.desktop.cursorTimeoutMs, 600);
     EXPECT_FALSE (rig.desktop.captureRunning);
     EXPECT_FALSE (rig.desktop.cursorRunning);
