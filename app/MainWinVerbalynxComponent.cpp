@@ -13,12 +13,16 @@
 #include "capture/Hotkeys.h"
 #include "capture/LowLevelHooks.h"
 #include "capture/WindowsVersion.h"
+#include "settings/CTabbedComponent.h"
 #include "settings/DpapiProtector.h"
+#include "settings/SettingsRules.h"
+#include "settings/WidgetMap.h"
 #include "engine/LibcurlModule.h"
 #include "engine/SentMessageWait.h"
 #include "engine/ReorderForDisplay.h"
 #include "engine/TimingLog.h"
 #include "ui/FontHeight.h"
+#include "ui/InfoArrow.h"
 #include "ui/TranslationBubbleComponent.h"
 #include "update/EmbeddedModules.h"
 #include "updater/UpdaterLaunch.h"
@@ -43,9 +47,6 @@ struct ButtonImages
 };
 
 constexpr int tooltipDelayMilliseconds = 700;
-
-// Tab colour of the placeholder pages until the settings pages exist.
-const juce::Colour settingsTabColour (213, 199, 215);
 } // namespace
 
 //==============================================================================
@@ -68,11 +69,13 @@ MainWinVerbalynxComponent::MainWinVerbalynxComponent()
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     applyInterfaceFont();
 
-    // 9. Tray icon, bubble with its frame.
+    // 9. Tray icon, bubble with its frame, the arrow to the notification area
+    // (its window is prepared now, hidden).
     trayIcon = std::make_unique<TaskbarComponent> (*this);
     bubble = std::make_unique<TranslationBubbleComponent> (static_cast<BubbleOwner&> (*this));
     bubbleBackground = loadImageResource (resourceBubbleFrame, resourceType::png, true);
     bubble->setFrameSource (bubbleBackground);
+    infoArrow = std::make_unique<InfoArrow> (this, capture.infoArrowRunning);
 }
 
 MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
@@ -203,16 +206,12 @@ void MainWinVerbalynxComponent::createButtons()
 void MainWinVerbalynxComponent::createSettingsWindow()
 {
     const bool rightToLeft = settings.uiLanguages != nullptr && settings.uiLanguages->isInterfaceRightToLeft();
-    settingsWindow = std::make_unique<juce::TabbedComponent> (rightToLeft ? juce::TabbedButtonBar::TabsAtRight
-                                                                          : juce::TabbedButtonBar::TabsAtTop);
-
-    // The pages themselves come with the settings window; until then each tab
-    // holds an empty page.
-    for (const auto& name : { TRANS ("Anleitung"), TRANS ("Einstellungen"), TRANS ("Einstellungen") + " II", TRANS (juce::String::fromUTF8 ("Über")) })
-        settingsWindow->addTab (name, settingsTabColour, new juce::Component(), true);
-
+    settingsWindow = std::make_unique<CTabbedComponent> (static_cast<SettingsWindowHost&> (*this), getWidth() - 88,
+                                                         getHeight() - 290,
+                                                         rightToLeft ? CTabbedComponent::TabsAtTopRightToLeft : 0);
     addAndMakeVisible (*settingsWindow);
     settingsWindow->setBounds (44, 245, getWidth() - 88, getHeight() - 290);
+    writeWidgetMapIfAsked (*settingsWindow);
 }
 
 bool MainWinVerbalynxComponent::subclassWindowProcedure()
@@ -335,7 +334,7 @@ void MainWinVerbalynxComponent::showAtStart (bool justRestarted)
         BringWindowToTop (static_cast<HWND> (getWindowHandle()));
 
         if (settingsTabCount() > 2)
-            settingsWindow->setCurrentTabIndex (0);
+            settingsWindow->setCurrentTabIndex (settingsWindow->instructionsTabIndex());
     }
 }
 
@@ -400,6 +399,14 @@ void MainWinVerbalynxComponent::releaseClipboardBackup()
     capture.clipboardBackup = {};
 }
 
+void MainWinVerbalynxComponent::releaseInfoArrow()
+{
+    // Its window is marked for deletion; JUCE deletes it at the latest when
+    // it shuts down.
+    infoArrow.reset();
+    capture.infoArrowRunning = false;
+}
+
 void MainWinVerbalynxComponent::releaseTransport()
 {
     workflow.reset();
@@ -444,30 +451,44 @@ void MainWinVerbalynxComponent::buttonClicked (juce::Button* button)
     }
     else if (button == minimiseButton.get())
     {
-        if (settings.restartRequested)
-        {
-            if (restartProgram())
-                juce::JUCEApplication::quit();
-        }
-        else
-        {
-            hideToTray();
-        }
+        minimise();
     }
+}
+
+void MainWinVerbalynxComponent::minimise()
+{
+    // After an interface language change the program restarts in it; when
+    // the updater cannot be started, the window still goes, and the new
+    // language comes with the next start.
+    if (restartOrHide (settings.restartRequested, [this] { return restartProgram(); }))
+    {
+        juce::JUCEApplication::quit();
+        return;
+    }
+
+    hideToTray();
 }
 
 void MainWinVerbalynxComponent::hideToTray()
 {
+    if (settingsWindow != nullptr)
+        settingsWindow->setApplyButtonsEnabled (false);
+
     setVisible (false);
 }
 
 void MainWinVerbalynxComponent::showSettingsTab()
 {
-    setVisible (true);
-    toFront (true);
+    if (settingsWindow != nullptr && settingsWindow->isNormalMode())
+        settingsWindow->setCurrentTabIndex (settingsWindow->translationTabIndex());
 
-    if (settingsWindow != nullptr && settingsWindow->getNumTabs() > 1)
-        settingsWindow->setCurrentTabIndex (1);
+    setVisible (true);
+
+    // In front of every window without staying on top: a plain bring-to-front
+    // can be refused by Windows' foreground lock.
+    const auto window = static_cast<HWND> (getWindowHandle());
+    SetWindowPos (window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos (window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 //==============================================================================
@@ -484,6 +505,11 @@ juce::String MainWinVerbalynxComponent::interfaceLanguageName() const
 juce::String MainWinVerbalynxComponent::interfaceFontName() const
 {
     return settings.uiLanguages != nullptr ? settings.uiLanguages->interfaceFontName() : juce::String ("Arial");
+}
+
+bool MainWinVerbalynxComponent::isInterfaceRightToLeft() const
+{
+    return settings.uiLanguages != nullptr && settings.uiLanguages->isInterfaceRightToLeft();
 }
 
 juce::String MainWinVerbalynxComponent::targetFontName() const
@@ -568,6 +594,37 @@ void MainWinVerbalynxComponent::hideBubble()
 }
 
 //==============================================================================
+juce::PropertySet& MainWinVerbalynxComponent::settingsStore()
+{
+    return settingsFile->properties();
+}
+
+CachedSettings& MainWinVerbalynxComponent::cachedSettings()
+{
+    return settings;
+}
+
+TranslationState& MainWinVerbalynxComponent::languageState()
+{
+    return translation;
+}
+
+void MainWinVerbalynxComponent::setHotkeyVirtualKey (std::uint16_t key)
+{
+    keyboardState.hotkeyVirtualKey = key;
+}
+
+InfoArrow* MainWinVerbalynxComponent::notificationAreaArrow()
+{
+    return infoArrow.get();
+}
+
+float MainWinVerbalynxComponent::interfaceFontHeight() const
+{
+    return lookAndFeel.defaultFontHeight;
+}
+
+//==============================================================================
 juce::String MainWinVerbalynxComponent::reorderForDisplay (const juce::String& text)
 {
     return verbalynx::reorderForDisplay (text);
@@ -575,9 +632,8 @@ juce::String MainWinVerbalynxComponent::reorderForDisplay (const juce::String& t
 
 ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 {
-    POINT point {};
-    GetCursorPos (&point);
-    return { static_cast<int> (point.x), static_cast<int> (point.y) };
+    const auto point = TranslationBubbleComponent::pointerPosition();
+    return { point.x, point.y };
 }
 
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)

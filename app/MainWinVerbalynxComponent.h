@@ -11,9 +11,12 @@
 #include "capture/CaptureTimers.h"
 #include "capture/HookLibraryModule.h"
 #include "engine/TranslationWorkflow.h"
+#include "settings/CTabbedComponent.h"
 #include "settings/CachedSettings.h"
 #include "settings/SettingsStore.h"
+#include "settings/SettingsWindowHost.h"
 #include "ui/BubbleOwner.h"
+#include "ui/InfoArrow.h"
 
 class TaskbarComponent;
 class TranslationBubbleComponent;
@@ -39,7 +42,8 @@ class MainWinVerbalynxComponent : public juce::Component,
                                   public juce::Button::Listener,
                                   private verbalynx::BubbleOwner,
                                   private verbalynx::CaptureHost,
-                                  private verbalynx::ResultPresenter
+                                  private verbalynx::ResultPresenter,
+                                  private verbalynx::SettingsWindowHost
 {
 public:
     MainWinVerbalynxComponent();
@@ -65,6 +69,7 @@ public:
 
     // --- Tear-down steps ---
     void removeHooks();
+    void releaseInfoArrow();
     void releaseClipboardBackup();
     void releaseTransport();
     void releaseSkin();
@@ -77,8 +82,9 @@ public:
     VerbalynxLookAndFeel lookAndFeel;
     juce::Image skinImage;
     std::unique_ptr<juce::DrawableButton> closeButton, minimiseButton;
-    std::unique_ptr<juce::TabbedComponent> settingsWindow;
+    std::unique_ptr<CTabbedComponent> settingsWindow;
     std::unique_ptr<TaskbarComponent> trayIcon;
+    std::unique_ptr<InfoArrow> infoArrow;
 
     // --- Settings ---------------------------------------------------------
     std::unique_ptr<verbalynx::SettingsStore> settingsFile;
@@ -135,6 +141,7 @@ private:
     juce::PropertySet& bubbleSettings() override;
     juce::String interfaceLanguageName() const override;
     juce::String interfaceFontName() const override;
+    bool isInterfaceRightToLeft() const override;
     juce::String targetFontName() const override;
     bool isTargetRightToLeft() const override;
     int indexOfCode (const juce::String& code) const override;
@@ -151,10 +158,19 @@ private:
     void hideMainWindow() override;
     void hideBubble() override;
 
-    // ResultPresenter
+    // ResultPresenter (and SettingsWindowHost)
     juce::String reorderForDisplay (const juce::String& text) override;
     verbalynx::ScreenPoint pointerPosition() override;
     void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated) override;
+
+    // SettingsWindowHost
+    juce::PropertySet& settingsStore() override;
+    verbalynx::CachedSettings& cachedSettings() override;
+    verbalynx::TranslationState& languageState() override;
+    void setHotkeyVirtualKey (std::uint16_t key) override;
+    InfoArrow* notificationAreaArrow() override;
+    void minimise() override;
+    float interfaceFontHeight() const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWinVerbalynxComponent)
 };

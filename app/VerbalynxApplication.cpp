@@ -74,9 +74,10 @@ void JUCEHelloWorldApplication::shutdown()
     // 1. Our look-and-feel is a member of the main window and is about to go.
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    // 2.-5. Clipboard backup, hooks, the transport.
+    // 2.-5. Clipboard backup, hooks, the arrow, the transport.
     mainWindow->releaseClipboardBackup();
     mainWindow->removeHooks();
+    mainWindow->releaseInfoArrow();
     mainWindow->releaseTransport();
 
     // 6.-7. Children and images.

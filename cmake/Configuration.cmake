@@ -14,5 +14,12 @@ set(VERBALYNX_API_KEY "VerbalynxLocalServiceKey-b-qZClYIYFI5I5YRXwSwZrF4qyDCH4hV
 set(VERBALYNX_REFERER "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/index.htm" CACHE STRING
     "Referer sent with every service request")
 
+# The two home pages that the about page's logos open (the product's home
+# page is also the address that proxy detection tests against).
+set(VERBALYNX_PRODUCT_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/" CACHE STRING
+    "The product's home page")
+set(VERBALYNX_MAKER_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/maker/" CACHE STRING
+    "The maker's home page")
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildConfiguration.h.in
                ${PROJECT_BINARY_DIR}/generated/BuildConfiguration.h @ONLY)

@@ -30,7 +30,7 @@ target_link_libraries(verbalynx_portable PUBLIC juce_win)
 
 add_library(verbalynx_win32 STATIC ${VERBALYNX_WIN32_SOURCES})
 verbalynx_own_code(verbalynx_win32)
-target_link_libraries(verbalynx_win32 PUBLIC verbalynx_portable juce_win)
+target_link_libraries(verbalynx_win32 PUBLIC verbalynx_portable juce_win ${VERBALYNX_WIN32_LIBRARIES})
 
 # The hook library: injected into other processes, so it stays free of JUCE
 # and of the C++ runtime's heavier parts.
@@ -90,6 +90,7 @@ add_test(NAME hook_library_has_shared_section
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
 target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
+target_link_libraries(window_probe PRIVATE ole32 uuid)
 
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)

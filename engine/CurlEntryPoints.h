@@ -41,6 +41,7 @@ enum Option : int
     optHeader           = 42,
     optFollowLocation   = 52,
     optProxyPort        = 59,
+    optMaxRedirs        = 68,
     optConnectTimeout   = 78,
     optProxyAuth        = 111,
     optProxyUsername    = 10175,

@@ -75,6 +75,7 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     curl.setopt (handle, optUrl, url.toRawUTF8());
     curl.setopt (handle, optHeader, 0L);
     curl.setopt (handle, optFollowLocation, 1L);
+    curl.setopt (handle, optMaxRedirs, limits.redirects);
     curl.setopt (handle, optWriteFunction, &appendToBlock);
     curl.setopt (handle, optWriteData, &response);
 

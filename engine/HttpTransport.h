@@ -28,14 +28,18 @@ void applyProxySettings (const juce::PropertySet& settings, ProxySettings& proxy
 // (after white space), 0 when there is none, capped so it cannot overflow.
 long proxyPortNumber (const juce::String& port);
 
-// Time limits of a request, in seconds.
+// Time limits of a request, in seconds, and how far it follows redirects.
 struct TransportTimeLimits
 {
+
     long firstRequest = 3;  // overall, until some request has succeeded
     long connect = 10;      // connecting, for every request
     long request = 20;      // overall, for later text requests
     long download = 600;    // overall, for later requests into a byte sink
     long stall = 20;        // abort when less than one byte a second arrives for this long
+    // Redirects followed before the request fails: a server that redirects
+    // in a circle must not hold the request until its time limit.
+    long redirects = 20;
 };
 } // namespace verbalynx
 

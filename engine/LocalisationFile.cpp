@@ -108,13 +108,6 @@ bool parseTextLine (const juce::String& line, juce::String& source, juce::String
     return pos == line.length();
 }
 
-juce::String escapeForJuce (const juce::String& s)
-{
-    return s.replace ("\"", "\\\"")
-            .replace ("\t", "\\t")
-            .replace ("\r", "\\r")
-            .replace ("\n", "\\n");
-}
 } // namespace
 
 LocalisationFile parseLocalisationFile (const juce::String& text)
@@ -179,15 +172,19 @@ bool decodeLocalisationBytes (const juce::MemoryBlock& bytes, juce::String& text
 
 std::unique_ptr<juce::LocalisedStrings> makeLocalisedStrings (const juce::StringPairArray& translations)
 {
-    // JUCE takes its mappings only as file text, so the pairs are written
-    // back in its own quoting, one per line.
-    juce::String text;
+    // JUCE reads mappings only from its own file text, whose quoting cannot
+    // carry every text: it has no escape for a backslash, so a translation
+    // holding a backslash before ', ", t, r or n would reach the screen
+    // changed. The pairs go straight into the (case-sensitive) table instead;
+    // the object is our own, so the table behind getMappings() is not const.
+    auto mappings = std::make_unique<juce::LocalisedStrings> (juce::String(), false);
+    auto& table = const_cast<juce::StringPairArray&> (mappings->getMappings());
     const auto& keys = translations.getAllKeys();
     const auto& values = translations.getAllValues();
 
     for (int i = 0; i < keys.size(); ++i)
-        text << '"' << escapeForJuce (keys[i]) << "\" = \"" << escapeForJuce (values[i]) << "\"\n";
+        table.set (keys[i], values[i]);
 
-    return std::make_unique<juce::LocalisedStrings> (text, false);
+    return mappings;
 }
 } // namespace verbalynx

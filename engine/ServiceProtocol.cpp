@@ -1,8 +1,11 @@
 #include "ServiceProtocol.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "BuildConfiguration.h"
+#include "engine/Utf8Text.h"
 
 namespace verbalynx
 {
@@ -275,44 +278,51 @@ juce::String unescapeServiceText (const juce::String& text)
 
 juce::String extractDictionaryEntries (const juce::String& page)
 {
-    static constexpr int maxLineLength = 254;
+    // The rule counts characters, not bytes: the page is searched as code
+    // points, so a non-ASCII letter before the closing tag moves nothing.
+    static constexpr size_t maxLineLength = 254;
     static constexpr size_t closingTagLength = 7; // "</span>"
-    const std::string text = page.toStdString();
+    static constexpr std::u32string_view listMarker = U"\"dct-elb\"";
+    static constexpr std::u32string_view entryMarker = U"\"dct-tt\">";
 
-    size_t p = text.find ("\"dct-elb\"");
-    if (p == std::string::npos)
+    const std::u32string text = codePointsOf (page);
+
+    size_t p = text.find (listMarker);
+    if (p == std::u32string::npos)
         return {};
 
-    juce::String result;
+    std::u32string result;
     int accepted = 0;
 
     while (p < text.size())
     {
-        const size_t entry = text.find ("\"dct-tt\">", p);
-        if (entry == std::string::npos)
+        const size_t entry = text.find (entryMarker, p);
+        if (entry == std::u32string::npos)
             break;
 
-        p = entry + 9;
-        const size_t entryEnd = text.find ('<', p);
+        p = entry + entryMarker.size();
+        const size_t entryEnd = text.find (U'<', p);
 
         // An entry that runs to the end of the page is incomplete.
-        if (entryEnd == std::string::npos)
+        if (entryEnd == std::u32string::npos)
             break;
 
         // Long meanings are cut, not dropped: the scan still moves on from
         // the end of the whole entry.
-        const auto meaning = juce::String::fromUTF8 (text.data() + p, static_cast<int> (entryEnd - p));
-        const auto line = (juce::String (accepted + 1) + ". " + meaning).substring (0, maxLineLength);
+        std::u32string line = codePointsOf (juce::String (accepted + 1) + ". ");
+        line.append (text, p, entryEnd - p);
+        line.resize (std::min (line.size(), maxLineLength));
 
-        p = juce::jmin (entryEnd + closingTagLength, text.size());
+        p = std::min (entryEnd + closingTagLength, text.size());
 
-        if (p < text.size() && text[p] == '\n')
+        if (p < text.size() && text[p] == U'\n')
         {
-            result << line << "\r\n";
+            result += line;
+            result += U"\r\n";
             ++accepted;
         }
     }
 
-    return result;
+    return textFromCodePoints (result);
 }
 } // namespace verbalynx

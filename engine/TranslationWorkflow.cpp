@@ -3,32 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Utf8Text.h"
+#include "engine/WhiteSpace.h"
+
 namespace verbalynx
 {
 namespace
 {
 constexpr char32_t rightDoubleQuotationMark = 0x201d;
-
-std::u32string codePoints (const juce::String& text)
-{
-    std::u32string result;
-    result.reserve (static_cast<size_t> (text.length()));
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        result += static_cast<char32_t> (p.getAndAdvance());
-
-    return result;
-}
-
-juce::String fromCodePoints (const std::u32string& text)
-{
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (text.c_str())));
-}
-
-bool isWhitespace (char32_t ch)
-{
-    return juce::CharacterFunctions::isWhitespace (static_cast<juce::juce_wchar> (ch));
-}
 
 juce::String localised (const char* germanText)
 {
@@ -54,7 +36,7 @@ void swapLanguages (TranslationState& state, const LanguageLookup& languages, bo
 
 juce::Array<int> recordLineBreaks (const juce::String& text, bool fromEnd)
 {
-    auto characters = codePoints (text);
+    auto characters = codePointsOf (text);
     if (fromEnd)
         std::reverse (characters.begin(), characters.end());
 
@@ -74,7 +56,7 @@ juce::Array<int> recordLineBreaks (const juce::String& text, bool fromEnd)
 
 void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, bool fromEnd)
 {
-    auto t = codePoints (text);
+    auto t = codePointsOf (text);
     int count = 0;
 
     if (! fromEnd)
@@ -89,7 +71,7 @@ void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, 
                 ++breakPoint;
 
             size_t restStart = breakPoint;
-            while (restStart < t.size() && isWhitespace (t[restStart]))
+            while (restStart < t.size() && isWhiteSpace (t[restStart]))
                 ++restStart;
 
             t = t.substr (0, breakPoint) + U"\r\n" + t.substr (restStart);
@@ -113,33 +95,33 @@ void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, 
 
             // The space between two sentences gives way to the line break;
             // any other character stays.
-            const size_t keepUpTo = isWhitespace (t[p - 1]) ? p - 1 : p;
+            const size_t keepUpTo = isWhiteSpace (t[p - 1]) ? p - 1 : p;
             t = t.substr (0, keepUpTo) + U"\r\n" + t.substr (p);
             i = keepUpTo;
         }
     }
 
-    text = fromCodePoints (t);
+    text = textFromCodePoints (t);
 }
 
 juce::String normaliseWhitespace (const juce::String& text)
 {
-    const auto trimmed = text.replaceCharacters ("\r\n\t/\\", "     ").trim().toStdString();
+    const auto trimmed = trimWhiteSpace (text.replaceCharacters ("\r\n\t/\\", "     "));
 
     // Every run of spaces becomes one, as repeated replacing of two spaces by one would do.
-    std::string result;
-    result.reserve (trimmed.size());
+    std::u32string result;
+    result.reserve (static_cast<size_t> (trimmed.length()));
 
-    for (auto ch : trimmed)
+    for (auto ch : codePointsOf (trimmed))
         if (ch != ' ' || result.empty() || result.back() != ' ')
             result += ch;
 
-    return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
+    return textFromCodePoints (result);
 }
 
 juce::String restoreSentenceOrder (const juce::String& text)
 {
-    auto reversed = codePoints (text);
+    auto reversed = codePointsOf (text);
     std::reverse (reversed.begin(), reversed.end());
 
     std::vector<std::u32string> segments (1);
@@ -155,7 +137,7 @@ juce::String restoreSentenceOrder (const juce::String& text)
         result += *segment;
 
     std::reverse (result.begin(), result.end());
-    return fromCodePoints (result);
+    return textFromCodePoints (result);
 }
 
 //==============================================================================
@@ -362,8 +344,19 @@ void TranslationWorkflow::translateCapturedText (TranslationState& state, const 
 
         if (rightToLeft)
         {
-            state.translationResult = restoreSentenceOrder (presenter.reorderForDisplay (state.translationResult));
-            restoreLineBreaks (state.translationResult, lineBreaks, true);
+            // Without the bidi library nothing comes back: the logical order
+            // is still readable, an empty bubble is not.
+            const auto visual = presenter.reorderForDisplay (state.translationResult);
+
+            if (visual.isNotEmpty() || state.translationResult.isEmpty())
+            {
+                state.translationResult = restoreSentenceOrder (visual);
+                restoreLineBreaks (state.translationResult, lineBreaks, true);
+            }
+            else
+            {
+                restoreLineBreaks (state.translationResult, lineBreaks, false);
+            }
         }
 
         // Name the language of the text only when it tells the user something.

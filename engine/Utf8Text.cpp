@@ -63,6 +63,22 @@ juce::String textFromUtf8Bytes (const void* bytes, size_t size)
         }
     }
 
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (decoded.c_str())));
+    return textFromCodePoints (decoded);
+}
+
+std::u32string codePointsOf (const juce::String& text)
+{
+    std::u32string result;
+    result.reserve (static_cast<size_t> (text.getNumBytesAsUTF8()));
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        result += static_cast<char32_t> (p.getAndAdvance());
+
+    return result;
+}
+
+juce::String textFromCodePoints (const std::u32string& codePoints)
+{
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (codePoints.c_str())));
 }
 } // namespace verbalynx

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration of the client:
-#   scripts/build.sh native|x86_64|i686 [cmake build args...]
+#   scripts/build.sh native|x86_64|i686|fuzz [cmake build args...]
 # Output goes to build/<configuration>.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-config=${1:?native, x86_64 or i686}; shift
+config=${1:?native, x86_64, i686 or fuzz}; shift
 dir=$root/build/$config
 case $config in
     native) args=(-DCMAKE_BUILD_TYPE=Debug) ;;
     x86_64) args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
     i686)   args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release) ;;
+    fuzz)   args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERBALYNX_FUZZ=ON) ;;
     *) echo "unknown configuration $config" >&2; exit 2 ;;
 esac
 [ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null

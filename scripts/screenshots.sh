@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the real program under Wine on a private
 # Xvfb: the main window at a first start, and a bubble with a translation of
-# a sentence selected in notepad (served by the project's service).
-#   scripts/screenshots.sh     -> docs/screenshots/{main-window,bubble}.png
+# a sentence selected in notepad (served by the project's service); and the
+# settings window's four tabs in German, English, Arabic and Japanese.
+#   scripts/screenshots.sh     -> docs/screenshots/{main-window,bubble}.png,
+#                                 docs/screenshots/settings-<language>.png
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh >/dev/null || exit 1
-bash scripts/build.sh x86_64 --target Verbalynx window_probe >/dev/null || exit 1
+bash scripts/build.sh x86_64 --target Verbalynx window_probe wine_tests >/dev/null || exit 1
 bash service/scripts/test.sh >/dev/null 2>&1 || true   # builds the service
 
 export VERBALYNX_WINE_ROOT=$root/build/wine-screenshots
@@ -55,4 +57,17 @@ e2e_wait_for 15 bubble >/dev/null || { echo "no bubble appeared"; exit 1; }
 sleep 1
 read -r _ _ _ _ left top right bottom _ <<< "$(bubble)"
 import -window root -crop $((right - left + 40))x$((bottom - top + 60))+$((left - 20))+$((top - 40)) "$out/bubble.png"
-echo "screenshots: docs/screenshots/main-window.png, docs/screenshots/bubble.png"
+e2e_stop_program
+
+# The settings window: each tab drawn by the real window in four languages
+# (the Wine test that draws them runs only when asked), four tabs to a picture.
+tabs=$root/build/screenshots/settings-tabs
+rm -rf "$tabs"
+mkdir -p "$tabs"
+VERBALYNX_SCREENSHOT_DIR=$(winepath -w "$tabs" 2>/dev/null) wine64 "$root/build/x86_64/wine_tests.exe" \
+    --gtest_filter=SettingsLanguages.PicturesOfTheTabsWhenAsked >/dev/null 2>&1
+for language in german english arabic japanese; do
+    montage "$tabs/settings-$language-"[1234].png -tile 2x2 -geometry +4+4 -background '#d8cfe0' \
+        "$out/settings-$language.png" || { echo "no pictures of the settings window in $language"; exit 1; }
+done
+echo "screenshots: docs/screenshots/main-window.png, docs/screenshots/bubble.png, docs/screenshots/settings-*.png"

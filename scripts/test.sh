@@ -5,6 +5,8 @@
 #   i686    the shipped 32-bit build: compiled, linked and its imports checked
 #   service the service's tests on loopback (built first: the x86_64
 #           end-to-end capture test uses it)
+#   fuzz    every fuzz target for 20 s (clang, ASan, UBSan; scripts/fuzz.sh
+#           runs them longer)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -42,6 +44,7 @@ run_x86_64() {
     )
 }
 run_service() { bash service/scripts/test.sh; }
+run_fuzz()   { bash scripts/build.sh fuzz && ctest_in fuzz; }
 
 start=$SECONDS
 suite native run_native
@@ -49,6 +52,7 @@ suite native run_native
 suite service run_service
 suite x86_64 run_x86_64
 suite i686 run_i686
+suite fuzz run_fuzz
 echo "total time: $((SECONDS - start)) s"
 echo "suites: $passed passed, $failed failed"
 [ $failed -eq 0 ]

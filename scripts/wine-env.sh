@@ -18,7 +18,19 @@ verbalynx_documents_dir() { echo "$HOME/Documents"; }
 
 verbalynx_ensure_prefix() {
     mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-    [ -f "$WINEPREFIX/.verbalynx-ready-2" ] && return 0
+    [ -f "$WINEPREFIX/.verbalynx-ready-2" ] || verbalynx_create_prefix
+    verbalynx_font_replacements
+}
+
+# Windows fonts of the interface languages that Wine lacks, replaced by
+# Debian fonts with the same script (the packages are in packages-client.txt).
+verbalynx_font_replacements() {
+    [ -f "$WINEPREFIX/.verbalynx-fonts-1" ] && return 0
+    wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS Gothic' /t REG_SZ /d 'IPAGothic' /f >/dev/null 2>&1
+    touch "$WINEPREFIX/.verbalynx-fonts-1"
+}
+
+verbalynx_create_prefix() {
     (
         exec 9>"$VERBALYNX_WINE_ROOT/.prefix.lock"
         flock 9

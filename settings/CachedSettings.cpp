@@ -22,7 +22,7 @@ void loadSettings (juce::PropertySet& settings, CachedSettings& cached, Translat
     cached.translationLanguages = std::make_unique<CTranslationLanguages> (settings, languages.targetLanguageIndex);
     const auto& list = *cached.translationLanguages;
 
-    const double fontScale = getSetting (settings, keys::translationFontScaleFactor);
+    const double fontScale = getFontScaleSetting (settings);
     cached.translationFontScale = static_cast<float> (fontScale);
     cached.showInfoAtStart = getSetting (settings, keys::showInfoAtStart);
     cached.workflow.useDictionary = getSetting (settings, keys::useGoogleDictionary);
@@ -48,8 +48,8 @@ void loadSettings (juce::PropertySet& settings, CachedSettings& cached, Translat
     cached.detectionTimeout = getSetting (settings, keys::timeoutDetection);
 
     // On a first start this creates the file with these defaults. The scale
-    // goes back as read, so a hand-written "1.1" is not rewritten as the
-    // nearest float.
+    // goes back as a double, so a hand-written "1.1" is not rewritten as the
+    // nearest float, and one out of range or not a number is repaired.
     setSetting (settings, keys::substituteSelectedTextWithTranslation.name, cached.workflow.substitute);
     setSetting (settings, keys::uiLanguage, cached.interfaceLanguage);
     setSetting (settings, keys::showInfoAtStart.name, cached.showInfoAtStart);

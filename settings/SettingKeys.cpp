@@ -1,5 +1,7 @@
 #include "SettingKeys.h"
 
+#include <cmath>
+
 namespace verbalynx
 {
 juce::String fontKey (const juce::String& englishName)
@@ -19,12 +21,82 @@ int getSetting (const juce::PropertySet& settings, const SettingKey<int>& key)
 
 double getSetting (const juce::PropertySet& settings, const SettingKey<double>& key)
 {
-    return settings.getDoubleValue (key.name, key.defaultValue);
+    double value = key.defaultValue;
+    return readDecimalNumber (settings.getValue (key.name), value) ? value : key.defaultValue;
 }
 
 juce::String getSetting (const juce::PropertySet& settings, const SettingKey<const char*>& key)
 {
     return settings.getValue (key.name, key.defaultValue);
+}
+
+bool readDecimalNumber (const juce::String& text, double& value)
+{
+    // Long enough for any double JUCE writes, short enough that its reader
+    // never accumulates an exponent that overflows.
+    constexpr int maxDigits = 40;
+    constexpr int maxExponentDigits = 4;
+
+    auto p = text.getCharPointer();
+    const auto isBlank = [] (juce::juce_wchar c) { return c == ' ' || c == '\t'; };
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+
+    while (isBlank (*p))
+        ++p;
+
+    const auto start = p;
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    int digits = 0;
+
+    for (; isDigit (*p); ++p)
+        ++digits;
+
+    if (*p == '.')
+        for (++p; isDigit (*p); ++p)
+            ++digits;
+
+    if (digits == 0 || digits > maxDigits)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        int exponentDigits = 0;
+
+        for (; isDigit (*p); ++p)
+            ++exponentDigits;
+
+        if (exponentDigits == 0 || exponentDigits > maxExponentDigits)
+            return false;
+    }
+
+    const auto end = p;
+
+    while (isBlank (*p))
+        ++p;
+
+    if (! p.isEmpty())
+        return false;
+
+    const double number = juce::String (start, end).getDoubleValue();
+
+    if (! std::isfinite (number))
+        return false;
+
+    value = number;
+    return true;
+}
+
+double getFontScaleSetting (const juce::PropertySet& settings)
+{
+    return juce::jlimit (minimumFontScale, maximumFontScale, getSetting (settings, settingKeys::translationFontScaleFactor));
 }
 
 bool setSetting (juce::PropertySet& settings, const char* name, bool value)
@@ -47,7 +119,9 @@ bool setSetting (juce::PropertySet& settings, const char* name, int value)
 
 bool setSetting (juce::PropertySet& settings, const char* name, double value)
 {
-    if (settings.containsKey (name) && settings.getDoubleValue (name, value) == value)
+    double stored = 0.0;
+
+    if (settings.containsKey (name) && readDecimalNumber (settings.getValue (name), stored) && stored == value)
         return false;
 
     settings.setValue (name, value);

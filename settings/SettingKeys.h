@@ -59,11 +59,27 @@ juce::String fontKey (const juce::String& englishName);
 //==============================================================================
 // Typed access with the file's encodings: booleans "1"/"0" (read as true when
 // the text's integer value is not 0), integers and the double as decimal text.
-// An absent key gives the default.
+// An absent key gives the default, and so does a double that is not a finite
+// decimal number (readDecimalNumber below).
 bool getSetting (const juce::PropertySet& settings, const SettingKey<bool>& key);
 int getSetting (const juce::PropertySet& settings, const SettingKey<int>& key);
 double getSetting (const juce::PropertySet& settings, const SettingKey<double>& key);
 juce::String getSetting (const juce::PropertySet& settings, const SettingKey<const char*>& key);
+
+// "TranslationFontScaleFactor" as the program uses it: the slider's range,
+// 1.0 to 3.0. A hand-edited number outside it is brought into it; a value
+// that is not a finite decimal number ("nan", "inf", "1e9999", words) gives
+// the default 1.0. The text is checked before JUCE's number reader sees it,
+// which would read "nan" and overflow on a huge exponent.
+inline constexpr double minimumFontScale = 1.0;
+inline constexpr double maximumFontScale = 3.0;
+double getFontScaleSetting (const juce::PropertySet& settings);
+
+// Reads a plain decimal number: optional blanks, an optional sign, digits
+// with an optional decimal point, an optional exponent, optional blanks.
+// False (value untouched) for anything else and for a number too large for
+// a double.
+bool readDecimalNumber (const juce::String& text, double& value);
 
 // Each setter stores the value only when the key is absent or holds a
 // different value as read back in its type ("2" is already true, "1.00" is

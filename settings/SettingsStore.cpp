@@ -2,6 +2,7 @@
 
 #include "engine/LocalisationResources.h"
 #include "engine/ReorderForDisplay.h"
+#include "settings/SettingsFileText.h"
 #include "update/EmbeddedModules.h"
 
 namespace verbalynx
@@ -29,28 +30,76 @@ juce::File unreadableCopyLocation (const juce::File& file, juce::Time when)
     return file.getSiblingFile (name).getNonexistentSibling (false);
 }
 
-SettingsStore::SettingsStore (const juce::File& file_)
-    : file (file_)
+juce::File existingUnreadableCopy (const juce::File& file)
 {
-    auto options = settingsFileOptions();
-    propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+    const juce::String pattern = file.getFileNameWithoutExtension() + ".unreadable-*" + file.getFileExtension();
 
-    // Nothing has been written yet: the file changes only after a value does.
-    if (propertiesFile->isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
-        return;
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, pattern,
+                                                            juce::File::findFiles))
+    {
+        const auto& candidate = entry.getFile();
+
+        if (candidate.getSize() == file.getSize() && candidate.hasIdenticalContentTo (file))
+            return candidate;
+    }
+
+    return {};
+}
+
+namespace
+{
+// Keeps the content of a file that the load step is about to replace: an
+// earlier copy with the same content, or a new one. File() when no copy
+// could be made.
+juce::File keepUnreadableContent (const juce::File& file)
+{
+    // A file that stays unreadable (one the program cannot rewrite) is kept
+    // once, not again at every start.
+    if (const auto earlierCopy = existingUnreadableCopy (file); earlierCopy.existsAsFile())
+        return earlierCopy;
 
     const juce::File copy = unreadableCopyLocation (file, juce::Time::getCurrentTime());
 
     if (file.copyFileTo (copy) && copy.getSize() == file.getSize())
-    {
-        unreadableFileCopy = copy;
-        return;
-    }
+        return copy;
 
     copy.deleteFile();
+    return {};
+}
+} // namespace
+
+SettingsStore::SettingsStore (const juce::File& file_)
+    : file (file_)
+{
+    auto options = settingsFileOptions();
+    const bool safeToRead = ! file.existsAsFile() || isSafeForXmlReader (file.loadFileAsString());
+
+    if (safeToRead)
+    {
+        propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+
+        // Nothing has been written yet: the file changes only after a value does.
+        if (propertiesFile->isValidFile() || ! file.existsAsFile() || file.getSize() == 0)
+            return;
+    }
+
+    unreadableFileCopy = keepUnreadableContent (file);
+
+    if (unreadableFileCopy.existsAsFile())
+    {
+        // A file the reader must not see is replaced by an empty store on
+        // its path, which the first save writes; its content is in the copy.
+        if (! safeToRead && file.deleteFile())
+            propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+
+        if (propertiesFile != nullptr)
+            return;
+    }
+
+    // The values stay in memory only, so the user's file is not lost.
     savingAllowed = false;
     options.doNotSave = true;
-    propertiesFile = std::make_unique<juce::PropertiesFile> (file, options);
+    propertiesFile = std::make_unique<juce::PropertiesFile> (safeToRead ? file : juce::File(), options);
 }
 
 SettingsStore::~SettingsStore()

@@ -25,8 +25,10 @@ public:
     // gives an empty store that the first save creates. An existing file that
     // does not parse also gives an empty store, and since the load step then
     // rewrites it, its content is first copied beside it under a name that
-    // says so; when even that copy fails the store never writes, so the
-    // user's file is not lost.
+    // says so (once per content: an earlier identical copy is reused); when
+    // even that copy fails the store never writes, so the user's file is
+    // not lost. A file that JUCE's XML reader would hang on is never given
+    // to it (isSafeForXmlReader) and is handled like an unparseable one.
     explicit SettingsStore (const juce::File& file);
     ~SettingsStore();
 
@@ -54,6 +56,10 @@ private:
 // Where the copy of an unparseable settings file goes: beside it, named
 // "Settings.unreadable-<date>-<time>.txt", so the user can open it as text.
 juce::File unreadableCopyLocation (const juce::File& file, juce::Time when);
+
+// An earlier copy beside the file with exactly its content; File() when
+// there is none.
+juce::File existingUnreadableCopy (const juce::File& file);
 
 // The interface language sources of this system: its interface language,
 // the localisation files embedded in the program and the bidi reordering.

@@ -71,13 +71,10 @@ int bubbleSideFor (int contentSide)
     return side % 2 != 0 ? side + 1 : side;
 }
 
-BubblePlacement placeBubble (const PixelRect& workArea, const PixelRect& mainWorkArea,
-                             int contentWidth, int contentHeight, int targetX, int targetY)
+BubblePlacement placeBubble (const PixelRect& workArea, int contentWidth, int contentHeight, int targetX, int targetY)
 {
-    // Monitors right of (or below) the main one have their limits measured
-    // from the main monitor's work area; the others from their own size.
-    const int rightLimit = workArea.x > 0 ? workArea.x + workArea.width - mainWorkArea.x : workArea.width;
-    const int bottomLimit = workArea.y > 0 ? workArea.y + workArea.height - mainWorkArea.y : workArea.height;
+    const int right = workArea.x + workArea.width;
+    const int bottom = workArea.y + workArea.height;
 
     BubblePlacement placement;
     placement.width = bubbleSideFor (contentWidth);
@@ -85,12 +82,14 @@ BubblePlacement placeBubble (const PixelRect& workArea, const PixelRect& mainWor
     placement.left = targetX + 9;
     placement.top = targetY + 21;
 
-    if (targetX + placement.width + 9 > rightLimit)
-        placement.left = rightLimit - placement.width;
+    if (targetX + placement.width + 9 > right)
+        placement.left = right - placement.width;
 
-    if (targetY + placement.height + 21 > bottomLimit)
-        placement.top = placement.height > bottomLimit ? 0 : bottomLimit - placement.height;
+    if (targetY + placement.height + 21 > bottom)
+        placement.top = bottom - placement.height;
 
+    placement.left = std::max (placement.left, workArea.x);
+    placement.top = std::max (placement.top, workArea.y);
     return placement;
 }
 
@@ -100,15 +99,36 @@ int labelWidthFor (int labelTextWidth)
     return std::max (labelTextWidth + 16, 200);
 }
 
+int reservedLabelSpace (int labelHeight)
+{
+    return labelHeight < 0 ? 0 : std::max (20, labelHeight + 8);
+}
+
 ContentSize bubbleContentSize (float textWidth, float textHeight, int labelWidth, int headerHeight,
                                int labelHeight)
 {
     // Round the text's size up, so its last pixel column and row are never clipped.
     const int layoutWidth = static_cast<int> (std::ceil (textWidth));
     const int layoutHeight = static_cast<int> (std::ceil (textHeight));
-    const int labelSpace = labelHeight < 0 ? 0 : std::max (20, labelHeight + 8);
 
-    return { std::max (layoutWidth + 16, labelWidth), layoutHeight + headerHeight + labelSpace + 16 };
+    return { std::max (layoutWidth + 16, labelWidth), layoutHeight + headerHeight + reservedLabelSpace (labelHeight) + 16 };
+}
+
+TextRoom textRoomIn (const PixelRect& workArea, int headerHeight, int labelSpace)
+{
+    constexpr int frame = 31;   // 15 a side, one more when rounded up to even
+    constexpr int margin = 16;  // 8 a side
+    return { std::max (1, workArea.width - frame - margin),
+             std::max (1, workArea.height - frame - margin - headerHeight - labelSpace) };
+}
+
+VisibleText visibleTextFor (float layoutWidth, float layoutHeight, const TextRoom& room, int scrollBarWidth)
+{
+    // Whole pixels, as the content size rounds them.
+    if (std::ceil (layoutHeight) <= static_cast<float> (room.height))
+        return { layoutWidth, layoutHeight, false };
+
+    return { std::ceil (layoutWidth) + static_cast<float> (scrollBarWidth), static_cast<float> (room.height), true };
 }
 
 int maximumTextWidth (float fontScaleFactor, int labelTextWidth)

@@ -64,17 +64,22 @@ struct BubblePlacement
 int bubbleSideFor (int contentSide);
 
 // Places a bubble of content size contentWidth x contentHeight at the target
-// point (9, 21) right of and below it, pushed back inside the work area at
-// the right and bottom. `mainWorkArea` is the main monitor's work area.
-BubblePlacement placeBubble (const PixelRect& workArea, const PixelRect& mainWorkArea,
-                             int contentWidth, int contentHeight, int targetX, int targetY);
+// point (9, 21) right of and below it, pushed back at the work area's right
+// and bottom edges, and never beyond its left and top edges either (a
+// remembered position may lie off the screen, or on a monitor left of or
+// above the main one). A bubble larger than the area starts at its top left.
+BubblePlacement placeBubble (const PixelRect& workArea, int contentWidth, int contentHeight, int targetX, int targetY);
 
 //==============================================================================
 // The content's minimum width: room for the "Original in" line, never below 200.
 int labelWidthFor (int labelTextWidth);
 
-// The content size for a laid-out text. labelHeight < 0 means no label (no
-// detected language): then no space is reserved below the text.
+// The height kept free below the text for the "Original in" line: none
+// without a label (labelHeight < 0), else its height plus 8, at least 20.
+int reservedLabelSpace (int labelHeight);
+
+// The content size for the text's visible part. labelHeight < 0 means no
+// label (no detected language): then no space is reserved below the text.
 struct ContentSize
 {
     int width = 0, height = 0;
@@ -82,6 +87,27 @@ struct ContentSize
 
 ContentSize bubbleContentSize (float textWidth, float textHeight, int labelWidth, int headerHeight,
                                int labelHeight);
+
+// The most room the text may take in a bubble that is to fit in the work
+// area: the area less the frame (15 pixels a side, and one more for an odd
+// size), the content's margin (8 a side), the header and the label's space.
+// At least one pixel each way, however small the area.
+struct TextRoom
+{
+    int width = 0, height = 0;
+};
+
+TextRoom textRoomIn (const PixelRect& workArea, int headerHeight, int labelSpace);
+
+// What the bubble shows of a laid-out text: all of it, or, when the text is
+// taller than the room, as much as the room holds with a scroll bar beside it.
+struct VisibleText
+{
+    float width = 0.0f, height = 0.0f;
+    bool scrolls = false;
+};
+
+VisibleText visibleTextFor (float layoutWidth, float layoutHeight, const TextRoom& room, int scrollBarWidth);
 
 // The widest the text may be laid out: 480, grown by half of any
 // magnification above 1 (at most 16384), and never narrower than the label text.

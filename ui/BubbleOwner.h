@@ -21,6 +21,8 @@ public:
     virtual juce::String interfaceLanguageName() const = 0;
     // Font of the interface language (CUILanguages::interfaceFontName).
     virtual juce::String interfaceFontName() const = 0;
+    // Interface texts are then in display order (CUILanguages::isInterfaceRightToLeft).
+    virtual bool isInterfaceRightToLeft() const = 0;
 
     // Of the translation language catalogue: the current target's font and
     // direction, and the lookup of a detected language.

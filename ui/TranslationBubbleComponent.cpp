@@ -5,7 +5,9 @@
 #include "app/ResourceImage.h"
 #include "engine/TimingLog.h"
 #include "app/WindowShape.h"
+#include "settings/SettingKeys.h"
 #include "ui/BubbleLayout.h"
+#include "ui/BubbleText.h"
 #include "ui/FontHeight.h"
 
 namespace
@@ -17,7 +19,6 @@ constexpr int resourceClosePressed = 107;   // PNG
 
 const char* const keyPopUpX = "Internal_PopUpX";
 const char* const keyPopUpY = "Internal_PopUpY";
-const char* const keyFontScale = "TranslationFontScaleFactor";
 
 // A drawable's size, each value truncated to whole pixels.
 juce::Rectangle<int> boundsOf (const juce::Drawable* drawable)
@@ -28,6 +29,21 @@ juce::Rectangle<int> boundsOf (const juce::Drawable* drawable)
     const auto b = drawable->getDrawableBounds();
     return { static_cast<int> (b.getX()), static_cast<int> (b.getY()),
              static_cast<int> (b.getWidth()), static_cast<int> (b.getHeight()) };
+}
+
+verbalynx::PixelRect pixelRectOf (const juce::Rectangle<int>& r)
+{
+    return { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+// The work area (without taskbars) of the monitor that holds the point, or
+// of the nearest one when no monitor does.
+juce::Rectangle<int> workAreaAt (juce::Point<int> point)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (point))
+        return display->userArea;
+
+    return { 0, 0, 1024, 768 };
 }
 } // namespace
 
@@ -64,6 +80,45 @@ private:
 };
 
 //==============================================================================
+// The laid-out text, as tall as it is; the viewport around it shows as much
+// as fits on the screen.
+class TranslationBubbleComponent::TextView : public juce::Component
+{
+public:
+    explicit TextView (TranslationBubbleComponent& bubbleToDrawFor) : bubble (bubbleToDrawFor)
+    {
+        setInterceptsMouseClicks (false, false);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        bubble.paintText (g, getLocalBounds().toFloat());
+    }
+
+private:
+    TranslationBubbleComponent& bubble;
+};
+
+// Takes the mouse only on its scroll bar: a press anywhere else on the text
+// falls through to the bubble and drags it, and the bubble hands the wheel on.
+class TranslationBubbleComponent::TextViewport : public juce::Viewport
+{
+public:
+    TextViewport()
+    {
+        setComponentID ("textViewport");
+        // Only ever up and down: long words are wrapped to the width.
+        setScrollBarsShown (true, false);
+    }
+
+    bool hitTest (int x, int y) override
+    {
+        const auto& bar = getVerticalScrollBar();
+        return bar.isVisible() && bar.getBounds().contains (x, y);
+    }
+};
+
+//==============================================================================
 TranslationBubbleComponent::TranslationBubbleComponent (verbalynx::BubbleOwner& ownerToUse)
     : owner (ownerToUse)
 {
@@ -80,6 +135,11 @@ TranslationBubbleComponent::TranslationBubbleComponent (verbalynx::BubbleOwner& 
     label->setBorderSize ({});
     label->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*label);
+
+    textView = std::make_unique<TextView> (*this);
+    textViewport = std::make_unique<TextViewport>();
+    textViewport->setViewedComponent (textView.get(), false);
+    addAndMakeVisible (*textViewport);
 
     logoImage = loadDrawableResource (resourceLogo, verbalynx::resourceType::png);
     closeNormalImage = loadDrawableResource (resourceCloseNormal, verbalynx::resourceType::rcData);
@@ -110,7 +170,6 @@ TranslationBubbleComponent::TranslationBubbleComponent (verbalynx::BubbleOwner& 
     setOpaque (true);
     headerHeight = boundsOf (logoImage.get()).getHeight();
     labelWidth = 200;
-    labelMinimumSpace = 20;
 
     // Borderless, without a taskbar button; shown by showResult.
     addToDesktop (0);
@@ -128,6 +187,11 @@ void TranslationBubbleComponent::setFrameSource (const juce::Image& source)
 }
 
 //==============================================================================
+juce::Point<int> TranslationBubbleComponent::pointerPosition()
+{
+    return juce::Desktop::getMousePosition();
+}
+
 void TranslationBubbleComponent::showResult (int x, int y, const juce::String& text,
                                              const juce::String& detectedCode, bool translated)
 {
@@ -138,7 +202,7 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
     textLayout = juce::TextLayout();
 
     const juce::String fontName = translated ? owner.targetFontName() : owner.interfaceFontName();
-    const float scale = static_cast<float> (owner.bubbleSettings().getDoubleValue (keyFontScale, 1.0));
+    const auto scale = static_cast<float> (verbalynx::getFontScaleSetting (owner.bubbleSettings()));
     const float height = verbalynx::clampFontHeight (
         verbalynx::computeFontHeight (owner.interfaceLanguageName(), fontName, true, scale));
     const juce::Font font (fontName, height, juce::Font::plain);
@@ -160,7 +224,9 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
         }
         else
         {
-            label->setText (TRANS ("Original in") + " " + owner.languageDisplayName (index), juce::dontSendNotification);
+            label->setText (verbalynx::originalInLine (TRANS ("Original in"), owner.languageDisplayName (index),
+                                                       owner.isInterfaceRightToLeft()),
+                            juce::dontSendNotification);
             const juce::Font bold = font.boldened();
             label->setFont (bold);
             labelTextWidth = static_cast<int> (std::ceil (bold.getStringWidthFloat (label->getText())));
@@ -169,12 +235,30 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
         }
     }
 
-    layOutText (text, font, rightToLeft, verbalynx::maximumTextWidth (scale, labelTextWidth), labelTextWidth);
+    const juce::Point<int> target = (popUpX == -1 && popUpY == -1) ? juce::Point<int> (x, y)
+                                                                   : juce::Point<int> (popUpX, popUpY);
+    const auto workArea = workAreaAt (target);
 
-    if (popUpX == -1 && popUpY == -1)
-        placeAt (x, y);
-    else
-        placeAt (popUpX, popUpY);
+    // The bubble never grows beyond the work area: a text too tall for it
+    // scrolls, and the layout is never wider than the area.
+    const auto room = verbalynx::textRoomIn (pixelRectOf (workArea), headerHeight, reservedLabelSpace());
+    const int scrollBarWidth = textViewport->getScrollBarThickness();
+    int maxWidth = juce::jmin (verbalynx::maximumTextWidth (scale, labelTextWidth), room.width);
+    layOutText (text, font, rightToLeft, maxWidth, juce::jmin (labelTextWidth, maxWidth));
+    auto visible = verbalynx::visibleTextFor (textLayout.getWidth(), textLayout.getHeight(), room, scrollBarWidth);
+
+    if (visible.scrolls && visible.width > static_cast<float> (room.width))
+    {
+        maxWidth = juce::jmax (1, room.width - scrollBarWidth);
+        layOutText (text, font, rightToLeft, maxWidth, juce::jmin (labelTextWidth, maxWidth));
+        visible = verbalynx::visibleTextFor (textLayout.getWidth(), textLayout.getHeight(), room, scrollBarWidth);
+    }
+
+    visibleTextWidth = visible.width;
+    visibleTextHeight = visible.height;
+    textScrolls = visible.scrolls;
+
+    placeAt (target.x, target.y, workArea);
 
     const int w = getWidth();
     const int h = getHeight();
@@ -182,6 +266,15 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
     bubbleCloseButton->setBounds (w - closeSize.getWidth() - 6, 6, closeSize.getWidth(), closeSize.getHeight());
     const auto logoSize = boundsOf (logoImage.get());
     logoButton->setBounds (6, 6, logoSize.getWidth(), logoSize.getHeight());
+
+    // The text's area of the content (see paint), as a scrolling view.
+    const int contentLeft = (w - contentWidth) / 2 + 3;
+    const int contentTop = (h - contentHeight) / 2 + 3;
+    const int viewHeight = contentHeight - 6 - headerHeight - reservedLabelSpace();
+    textViewport->setBounds (contentLeft, contentTop + headerHeight, contentWidth - 6, viewHeight);
+    textView->setSize (contentWidth - 6 - (textScrolls ? scrollBarWidth : 0),
+                       juce::jmax (viewHeight, static_cast<int> (std::ceil (textLayout.getHeight()))));
+    textViewport->setViewPosition (0, 0);
 
     if (detectedLanguageCode.isNotEmpty())
     {
@@ -205,8 +298,10 @@ void TranslationBubbleComponent::showResult (int x, int y, const juce::String& t
 void TranslationBubbleComponent::layOutText (const juce::String& text, const juce::Font& font,
                                              bool rightToLeft, int maxWidth, int leastWidth)
 {
+    const auto widthOf = [&font] (const juce::String& word) { return font.getStringWidthFloat (word); };
     juce::AttributedString attributed;
-    attributed.append (text, font, juce::Colours::black);
+    attributed.append (verbalynx::breakOverlongWords (text, static_cast<float> (maxWidth), widthOf), font,
+                       juce::Colours::black);
     attributed.setJustification (rightToLeft ? juce::Justification::centredRight : juce::Justification::centredLeft);
 
     const auto lineWidthsAt = [&attributed] (int width)
@@ -227,34 +322,22 @@ void TranslationBubbleComponent::layOutText (const juce::String& text, const juc
 
 int TranslationBubbleComponent::reservedLabelSpace() const
 {
-    return detectedLanguageCode.isEmpty() ? 0 : juce::jmax (labelMinimumSpace, labelFontHeight + 8);
+    return verbalynx::reservedLabelSpace (detectedLanguageCode.isEmpty() ? -1 : labelFontHeight);
 }
 
 void TranslationBubbleComponent::getContentSize (int& width, int& height)
 {
-    const auto size = verbalynx::bubbleContentSize (textLayout.getWidth(), textLayout.getHeight(), labelWidth,
+    const auto size = verbalynx::bubbleContentSize (visibleTextWidth, visibleTextHeight, labelWidth,
                                                     headerHeight, detectedLanguageCode.isEmpty() ? -1 : labelFontHeight);
     width = size.width;
     height = size.height;
 }
 
 //==============================================================================
-void TranslationBubbleComponent::placeAt (int x, int y)
+void TranslationBubbleComponent::placeAt (int x, int y, const juce::Rectangle<int>& workArea)
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto toRect = [] (juce::Rectangle<int> r) { return verbalynx::PixelRect { r.getX(), r.getY(), r.getWidth(), r.getHeight() }; };
-
-    verbalynx::PixelRect workArea { 0, 0, 1024, 768 };
-    verbalynx::PixelRect mainWorkArea = workArea;
-
-    if (const auto* display = displays.getDisplayForPoint ({ x, y }))
-        workArea = toRect (display->userArea);
-
-    if (const auto* primary = displays.getPrimaryDisplay())
-        mainWorkArea = toRect (primary->userArea);
-
     getContentSize (contentWidth, contentHeight);
-    const auto placement = verbalynx::placeBubble (workArea, mainWorkArea, contentWidth, contentHeight, x, y);
+    const auto placement = verbalynx::placeBubble (pixelRectOf (workArea), contentWidth, contentHeight, x, y);
 
     // Frame and region depend on the size alone; a bubble of the same size
     // as the last one (the usual case) keeps both, which saves milliseconds
@@ -310,7 +393,12 @@ void TranslationBubbleComponent::paint (juce::Graphics& g)
     }
 }
 
-void TranslationBubbleComponent::paintContent (juce::Graphics& g, int width, int height)
+void TranslationBubbleComponent::paintContent (juce::Graphics&, int, int)
+{
+    // The text is drawn by its own view (paintText), which scrolls.
+}
+
+void TranslationBubbleComponent::paintText (juce::Graphics& g, juce::Rectangle<float> area)
 {
     g.setColour (juce::Colours::black);
 
@@ -318,11 +406,7 @@ void TranslationBubbleComponent::paintContent (juce::Graphics& g, int width, int
     // the interface's own value is put back afterwards.
     const float interfaceFactor = owner.glyphHeightFactor();
     owner.setGlyphHeightFactor (verbalynx::glyphHeightFactorFor (owner.targetFontName()));
-
-    const juce::Rectangle<float> area (0.0f, static_cast<float> (headerHeight), static_cast<float> (width),
-                                       static_cast<float> (height - headerHeight - reservedLabelSpace()));
     textLayout.draw (g, area);
-
     owner.setGlyphHeightFactor (interfaceFactor);
 }
 
@@ -355,6 +439,11 @@ void TranslationBubbleComponent::mouseDrag (const juce::MouseEvent&)
 void TranslationBubbleComponent::mouseUp (const juce::MouseEvent&)
 {
     setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void TranslationBubbleComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    textViewport->useMouseWheelMoveIfNeeded (e.getEventRelativeTo (textViewport.get()), wheel);
 }
 
 bool TranslationBubbleComponent::keyPressed (const juce::KeyPress& key)

@@ -23,10 +23,19 @@ public:
     void setFrameSource (const juce::Image& source);
 
     // Fills and shows the bubble at (x, y) + (9, 21), or at the remembered
-    // position once the user has dragged it. `translated`: the text is in the
-    // target language (else it is a message in the interface language);
-    // `detectedCode`: the detected source language, named below the text.
+    // position once the user has dragged it, always inside the work area of
+    // that point's monitor (x, y in JUCE's logical pixels, see
+    // pointerPosition). `translated`: the text is in the target language
+    // (else it is a message in the interface language); `detectedCode`: the
+    // detected source language, named below the text. A text taller than the
+    // screen scrolls, a word wider than the bubble wraps.
     void showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated);
+
+    // The mouse pointer in the logical pixels that windows are placed in. The
+    // process is aware of each monitor's scaling, so the system's own pointer
+    // position (physical pixels) would put the bubble elsewhere on a scaled
+    // display.
+    static juce::Point<int> pointerPosition();
 
     void hideBubble();
 
@@ -37,6 +46,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void buttonClicked (juce::Button* button) override;
 
@@ -47,13 +57,16 @@ protected:
 private:
     bool markNextPaint = false; // the benchmark times the first paint after a show
     class LogoButton;
+    class TextView;
+    class TextViewport;
 
-    // Lays the text out no wider than maxWidth, with its last two lines
-    // balanced but never narrower than leastWidth.
+    // Lays the text out no wider than maxWidth (long words cut to fit), with
+    // its last two lines balanced but never narrower than leastWidth.
     void layOutText (const juce::String& text, const juce::Font& font, bool rightToLeft, int maxWidth, int leastWidth);
-    void placeAt (int x, int y);
+    void placeAt (int x, int y, const juce::Rectangle<int>& workArea);
     void buildFrameImage (int width, int height);
     int reservedLabelSpace() const;
+    void paintText (juce::Graphics& g, juce::Rectangle<float> area);
 
     juce::Point<int> dragPointer;
     int popUpX = -1, popUpY = -1;
@@ -64,9 +77,12 @@ private:
     std::unique_ptr<juce::Drawable> logoImage, closeNormalImage, closeOverImage, closeDownImage;
     int labelWidth = 200;
     int headerHeight = 0;
-    int labelMinimumSpace = 20;
     juce::String detectedLanguageCode;
     std::unique_ptr<juce::Label> label;
+    std::unique_ptr<TextViewport> textViewport; // the text, scrolling when taller than the screen allows
+    std::unique_ptr<TextView> textView;
+    bool textScrolls = false;
+    float visibleTextWidth = 0.0f, visibleTextHeight = 0.0f;
 
     int labelTextWidth = 0;
     int labelFontHeight = 0;

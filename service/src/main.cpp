@@ -5,8 +5,10 @@
 
 #include "app/ServiceApp.h"
 #include "util/Log.h"
+#include "util/MemoryTuning.h"
 
 int main(int argc, char** argv) {
+    vlx::tuneAllocator();
     vlx::ServiceConfig config;
     std::string error;
     switch (vlx::parseCommandLine(argc, argv, config, error)) {

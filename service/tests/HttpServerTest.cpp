@@ -1,196 +1,199 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
+#include "RawHttp.h"
 #include "net/HttpServer.h"
 
 using namespace vlx;
 
 namespace {
-int connectTo(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        close(fd);
-        return -1;
-    }
-    timeval tv{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
-
-// Sends raw bytes and reads until the server closes or a full response with
-// Content-Length arrived.
-std::string exchange(int port, const std::string& request) {
-    int fd = connectTo(port);
-    if (fd < 0) return "connect failed";
-    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        out.append(buffer, static_cast<size_t>(got));
-        size_t headEnd = out.find("\r\n\r\n");
-        size_t cl = out.find("Content-Length: ");
-        if (headEnd != std::string::npos && cl != std::string::npos &&
-            out.size() >= headEnd + 4 + std::stoul(out.substr(cl + 16)))
-            break;
-    }
-    close(fd);
-    return out;
-}
-
-int statusOf(const std::string& response) {
-    return response.size() > 12 ? std::atoi(response.c_str() + 9) : 0;
-}
-
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-    void wait() {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
-    }
-    void release() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
+using namespace rawhttp;
 
 class ServerFixture {
 public:
     ServerFixture(HttpServerOptions options, HttpServer::Handler handler)
-        : server(options, std::move(handler),
-                 [](int status, const std::string& message, const std::string&) {
-                     HttpResponse r;
-                     r.status = status;
-                     r.body = message;
-                     return r;
-                 }) {
+        : server(options, std::move(handler), [](int status, const std::string& message, const std::string&) {
+              HttpResponse r;
+              r.status = status;
+              r.body = message;
+              return r;
+          }) {
         std::string error;
-        ok = server.listen("127.0.0.1", 0, error);
-        thread = std::thread([this] { server.run(); });
-    }
-    ~ServerFixture() {
-        server.stop();
-        thread.join();
+        ok = server.listen("127.0.0.1", 0, error) && server.start(error);
     }
     int port() const { return server.boundPort(); }
     HttpServer server;
     bool ok = false;
-    std::thread thread;
 };
 
-HttpResponse echoPath(const HttpRequest& r) {
+void echo(const HttpRequest& r, std::shared_ptr<Responder> responder) {
     HttpResponse out;
-    out.body = r.path + "|" + r.query;
-    return out;
+    out.body = r.method + " " + r.path + "|" + r.query;
+    responder->respond(out);
 }
 }  // namespace
 
-TEST(HttpServer, ServesKeepAliveAndPipelinedRequests) {
-    ServerFixture f({}, echoPath);
+TEST(HttpServer, ServesKeepAlivePipelinedAndHeadRequests) {
+    ServerFixture f({}, echo);
     ASSERT_TRUE(f.ok);
     int fd = connectTo(f.port());
-    std::string two = "GET /a?x=1 HTTP/1.1\r\nHost: h\r\n\r\nGET /b HTTP/1.1\r\nHost: h\r\n\r\n";
-    send(fd, two.data(), two.size(), MSG_NOSIGNAL);
-    std::string out;
-    char buffer[4096];
-    while (out.find("/b|") == std::string::npos) {
-        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        out.append(buffer, static_cast<size_t>(got));
-    }
+    std::string three = "GET /a?x=1 HTTP/1.1\r\nHost: h\r\n\r\nHEAD /b HTTP/1.1\r\nHost: h\r\n\r\n"
+                        "GET /c HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+    send(fd, three.data(), three.size(), MSG_NOSIGNAL);
+    std::string out = readAll(fd);
     close(fd);
-    EXPECT_NE(out.find("/a|x=1"), std::string::npos);
-    EXPECT_NE(out.find("/b|"), std::string::npos);
-    EXPECT_NE(out.find("Connection: keep-alive"), std::string::npos);
+    EXPECT_EQ(count(out, "HTTP/1.1 200"), 3u) << out;
+    EXPECT_NE(out.find("GET /a|x=1"), std::string::npos);
+    EXPECT_EQ(out.find("HEAD /b|"), std::string::npos);  // no body for HEAD
+    EXPECT_NE(out.find("GET /c|"), std::string::npos);
+    EXPECT_NE(out.find("Cache-Control: no-store"), std::string::npos);
 }
 
-TEST(HttpServer, RefusesMalformedAndOversizedRequests) {
+TEST(HttpServer, RefusesWhatItCannotServe) {
     HttpServerOptions options;
     options.maxTargetBytes = 256;
     options.maxHeaderBytes = 1024;
-    ServerFixture f(options, echoPath);
+    ServerFixture f(options, echo);
     ASSERT_TRUE(f.ok);
     struct Case {
         std::string request;
         int status;
     } cases[] = {
         {"GET /" + std::string(300, 'a') + " HTTP/1.1\r\n\r\n", 414},
-        {"GET /" + std::string(2000, 'a'), 414},  // no line end yet, already too long
-        {"GET / HTTP/1.1\r\nX: " + std::string(2000, 'b') + "\r\n\r\n", 431},
+        {"GET / HTTP/1.1\r\nX: " + std::string(20000, 'b') + "\r\n\r\n", 431},
         {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 413},
+        {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 413},
         {"DELETE / HTTP/1.1\r\n\r\n", 405},
-        {"GARBAGE\r\n\r\n", 400},
-        {"GET / HTTP/2.0\r\n\r\n", 400},
+        {"GARBAGE\r\n\r\n", 0},  // not HTTP: closed without an answer
+        {"GET / HTTP/2.0\r\n\r\n", 505},
         {"GET nopath HTTP/1.1\r\n\r\n", 400},
     };
     for (const auto& c : cases) EXPECT_EQ(statusOf(exchange(f.port(), c.request)), c.status) << c.request.substr(0, 40);
 }
 
-TEST(HttpServer, FullQueueAnswers503AndRecovers) {
-    Gate gate;
-    std::atomic<int> entered{0};
-    HttpServerOptions options;
-    options.workerThreads = 1;
-    options.queueCapacity = 1;
-    ServerFixture f(options, [&](const HttpRequest& r) {
-        if (r.path == "/block") {
-            ++entered;
-            gate.wait();
-        }
-        return echoPath(r);
+TEST(HttpServer, ABodyNeverSmugglesASecondRequest) {
+    std::atomic<int> served{0};
+    ServerFixture f({}, [&](const HttpRequest& r, std::shared_ptr<Responder> responder) {
+        ++served;
+        echo(r, responder);
     });
     ASSERT_TRUE(f.ok);
-    std::string req = "GET /block HTTP/1.1\r\nConnection: close\r\n\r\n";
-    std::thread busy([&] { exchange(f.port(), req); });  // occupies the only worker
-    for (int i = 0; i < 200 && entered == 0; ++i) usleep(5000);
-    ASSERT_EQ(entered, 1);
-    std::thread queued([&] { exchange(f.port(), req); });  // fills the queue
-    usleep(100000);
-    EXPECT_EQ(statusOf(exchange(f.port(), "GET /x HTTP/1.1\r\n\r\n")), 503);
-    gate.release();
-    busy.join();
-    queued.join();
-    EXPECT_EQ(statusOf(exchange(f.port(), "GET /x HTTP/1.1\r\n\r\n")), 200);
+    int fd = connectTo(f.port());
+    std::string attack = "GET /a HTTP/1.1\r\nContent-Length: 36\r\n\r\nGET /smuggled HTTP/1.1\r\nHost: h\r\n\r\n";
+    send(fd, attack.data(), attack.size(), MSG_NOSIGNAL);
+    std::string out = readAll(fd);
+    close(fd);
+    EXPECT_EQ(statusOf(out), 413);
+    EXPECT_EQ(count(out, "HTTP/1.1 "), 1u) << out;
+    EXPECT_EQ(served, 0);
 }
 
-TEST(HttpServer, SlowAndSilentClientsDoNotHoldWorkers) {
-    HttpServerOptions options;
-    options.workerThreads = 1;
-    options.headerTimeoutMs = 300;
-    options.idleTimeoutMs = 300;
-    ServerFixture f(options, echoPath);
+TEST(HttpServer, AnswersGivenLaterFromOtherThreads) {
+    std::vector<std::thread> workers;
+    std::mutex m;
+    ServerFixture f({}, [&](const HttpRequest& r, std::shared_ptr<Responder> responder) {
+        std::lock_guard<std::mutex> lock(m);
+        workers.emplace_back([r, responder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            echo(r, responder);
+            echo(r, responder);  // a second answer is ignored
+        });
+    });
     ASSERT_TRUE(f.ok);
-    // More silent and trickling connections than workers.
-    std::vector<int> idle;
-    for (int i = 0; i < 8; ++i) {
-        int fd = connectTo(f.port());
-        if (i % 2) send(fd, "GET /par", 8, MSG_NOSIGNAL);  // a head that never ends
-        idle.push_back(fd);
+    std::vector<std::thread> clients;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 16; ++i)
+        clients.emplace_back([&, i] {
+            std::string out = exchange(f.port(), "GET /n" + std::to_string(i) + " HTTP/1.1\r\nHost: h\r\n\r\n");
+            if (statusOf(out) == 200 && out.find("GET /n" + std::to_string(i) + "|") != std::string::npos) ++right;
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(right, 16);
+    std::lock_guard<std::mutex> lock(m);
+    for (auto& t : workers) t.join();
+}
+
+TEST(HttpServer, StopAnswersRequestsStillWaitingWith503) {
+    std::shared_ptr<Responder> kept;
+    std::mutex m;
+    auto f = std::make_unique<ServerFixture>(HttpServerOptions{}, [&](const HttpRequest&, std::shared_ptr<Responder> r) {
+        std::lock_guard<std::mutex> lock(m);
+        kept = r;  // never answered by the handler
+    });
+    ASSERT_TRUE(f->ok);
+    int fd = connectTo(f->port());
+    std::string request = "GET /wait HTTP/1.1\r\nHost: h\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < 1000 && f->server.waitingRequests() == 0; ++i) usleep(10000);
+    ASSERT_EQ(f->server.waitingRequests(), 1u);
+    f->server.stop();
+    EXPECT_EQ(statusOf(readAll(fd)), 503);
+    close(fd);
+    HttpResponse late;
+    std::lock_guard<std::mutex> lock(m);
+    kept->respond(late);  // after the stop: dropped, no crash
+    f.reset();
+}
+
+TEST(HttpServer, SlowAndSilentClientsAreDroppedWhileOthersAreServed) {
+    HttpServerOptions options;
+    options.headerTimeoutMs = 500;
+    options.idleTimeoutMs = 1000;
+    ServerFixture f(options, echo);
+    ASSERT_TRUE(f.ok);
+    std::vector<int> trickling, silent;
+    for (int i = 0; i < 4; ++i) {
+        trickling.push_back(connectTo(f.port(), 20));
+        silent.push_back(connectTo(f.port(), 20));
     }
+    // The trickling clients keep sending, so only the head deadline can end them.
+    bool allClosed = false;
+    for (int round = 0; round < 200 && !allClosed; ++round) {
+        allClosed = true;
+        for (int fd : trickling)
+            if (send(fd, "G", 1, MSG_NOSIGNAL) == 1) allClosed = false;
+        usleep(50000);
+    }
+    EXPECT_TRUE(allClosed);
     EXPECT_EQ(statusOf(exchange(f.port(), "GET /ok HTTP/1.1\r\nConnection: close\r\n\r\n")), 200);
-    // After the head timeout the server has dropped every one of them.
-    usleep(700000);
-    for (int fd : idle) {
+    for (int fd : silent) {
         char c;
-        EXPECT_EQ(recv(fd, &c, 1, 0), 0);
-        close(fd);
+        EXPECT_EQ(recv(fd, &c, 1, 0), 0);  // closed by the server, not our time-out
     }
+    for (int fd : trickling) close(fd);
+    for (int fd : silent) close(fd);
+}
+
+TEST(HttpServer, TargetsAndLoggedPaths) {
+    struct Case {
+        const char* target;
+        bool ok;
+        const char* path;
+        const char* query;
+    } cases[] = {
+        {"/a/b?x=1&y=2", true, "/a/b", "x=1&y=2"},
+        {"/", true, "/", ""},
+        {"http://127.0.0.1:8089/update/checkVersion.php", true, "/update/checkVersion.php", ""},
+        {"HTTP://host/p?q=1#frag", true, "/p", "q=1"},
+        {"http://host", true, "/", ""},
+        {"http://host?q=1", true, "/", "q=1"},
+        {"*", false, "", ""},
+        {"ftp://host/p", false, "", ""},
+        {"nopath", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string path, query;
+        EXPECT_EQ(HttpServer::splitTarget(c.target, path, query), c.ok) << c.target;
+        EXPECT_EQ(path, c.path) << c.target;
+        EXPECT_EQ(query, c.query) << c.target;
+    }
+    EXPECT_EQ(HttpServer::loggablePath("/a b/c"), "/a b/c");
+    EXPECT_EQ(HttpServer::loggablePath("/x\r\n2024 info forged\x1b[2J\\\x7f\xc3\xa9"),
+              "/x%0D%0A2024 info forged%1B[2J%5C%7F%C3%A9");
+    EXPECT_EQ(HttpServer::loggablePath(std::string(300, 'a')).size(), 203u);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ClientRules.h"
 #include "config/ServiceConfig.h"
 #include "dictionary/DictionaryPage.h"
 #include "dictionary/FreeDictDictionary.h"
+#include "engines/ApertiumModes.h"
 #include "engines/ApertiumPipeline.h"
 #include "engines/LibreTranslateClient.h"
 #include "protocol/Envelope.h"
@@ -49,26 +52,73 @@ TEST(QueryString, ClientEncodingRoundTrips) {
     EXPECT_EQ(params["q"], text);
 }
 
-TEST(Envelope, TranslationSurvivesTheClientsUnescapeRules) {
-    struct Case {
-        std::string text;
-        std::string expected;  // what the client ends up showing
-    } cases[] = {
-        {"Tom & Jerry", "Tom & Jerry"},
-        {"l'homme d'affaires", "l'homme d'affaires"},
-        {"a < b > c = d", "a < b > c = d"},
-        {"er sagte \"ja\" laut", "er sagte \"ja\" laut"},
-        {"Zeile\neins\tzwei", "Zeile eins zwei"},
-        {"C:\\pfad", "C: pfad"},
-        {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xE4\xBD\xA0\xE5\xA5\xBD", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xE4\xBD\xA0\xE5\xA5\xBD"},
+namespace {
+// What the client shows for a translation: the text itself, except that a
+// tilde and a backslash, which it can never show, appear as look-alikes and
+// control characters as spaces.
+std::string shownAs(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '~')
+            out += "\xE2\x88\xBC";
+        else if (c == '\\')
+            out += "\xE2\x88\x96";
+        else if (c < 0x20 || c == 0x7F)
+            out.push_back(' ');
+        else
+            out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Envelope, TranslationsRoundTripThroughTheClientsRules) {
+    const std::string cases[] = {
+        "Tom & Jerry",
+        "l'homme d'affaires",
+        "a < b > c = d",
+        "He said \"yes\", and left.",
+        "Dijo \"s\xC3\xAD\", y se fue.",
+        "{\"a\":\"b\"}",
+        "end with a quote\"",
+        "\"",
+        "\",\"}\"",
+        "Issue #39 and u003c tag",
+        "u0026amp; u0026#39; #39; u0026; u0026lt; u0026gt; u0026quot; u003d u003e u200b",
+        "uu200b200b #u200b39 u200bu200b",
+        "u200", "u", "#3", "#", "u00", "#39#39u0026u0026",
+        "approx ~5 km, ~~ and ~",
+        "C:\\pfad\\datei, \\\" and \\",
+        "Zeile\neins\tzwei\r\x7F",
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xE4\xBD\xA0\xE5\xA5\xBD",
+        "",
     };
-    for (const auto& c : cases) {
+    for (const auto& text : cases) {
         for (const std::string detected : {"", "en"}) {
-            auto parsed = clientrules::parseTranslationResponse(translationEnvelope(c.text, detected));
+            auto parsed = clientrules::parseTranslationResponse(translationEnvelope(text, detected));
             EXPECT_TRUE(parsed.hasTranslation);
-            EXPECT_EQ(parsed.text, c.expected) << c.text;
+            EXPECT_EQ(parsed.text, shownAs(text)) << text;
             EXPECT_EQ(parsed.detected, detected);
         }
+    }
+}
+
+TEST(Envelope, RandomTextsFromTheClientsTroubleCharactersRoundTrip) {
+    // Texts built from the pieces the client's rules react to, so that every
+    // combination of neighbours turns up.
+    const char* const pieces[] = {"\"", ",", "}", "{", ":", "\\", "~", "#", "3", "9", ";", "u",
+                                  "0", "2", "6", "c", "d", "e", "b", "a", " ", "#39", "u0026",
+                                  "u003c", "u200b", "\xC3\xA9"};
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<size_t> pick(0, sizeof pieces / sizeof pieces[0] - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+        std::string detected = round % 2 ? "es" : "";
+        auto parsed = clientrules::parseTranslationResponse(translationEnvelope(text, detected));
+        ASSERT_EQ(parsed.text, shownAs(text)) << text;
+        ASSERT_EQ(parsed.detected, detected) << text;
     }
 }
 
@@ -89,18 +139,79 @@ TEST(Envelope, ErrorsCarryNoValueMarkers) {
     EXPECT_FALSE(clientrules::parseTranslationResponse(e).hasTranslation);
 }
 
-TEST(LanguageCodes, MapsBetweenClientIsoAndCld2) {
-    EXPECT_EQ(clientCodeToIso3("en"), "eng");
-    EXPECT_EQ(clientCodeToIso3("pt-PT"), "por");
-    EXPECT_EQ(clientCodeToIso3("PT-pt"), "por");
-    EXPECT_EQ(clientCodeToIso3("iw"), "heb");
-    EXPECT_EQ(clientCodeToIso3("xx"), "");
+TEST(LanguageCodes, MapsClientCodesToEngineCodesAndBack) {
+    EXPECT_EQ(canonicalClientCode("PT-pt"), "pt-PT");
+    EXPECT_EQ(canonicalClientCode("he"), "iw");
+    EXPECT_EQ(canonicalClientCode("nb"), "no");
+    EXPECT_EQ(canonicalClientCode("xx"), "");
+    EXPECT_EQ(engineCodesFor("en"), (std::vector<std::string>{"eng", "en"}));
+    EXPECT_EQ(engineCodesFor("xx"), std::vector<std::string>{});
+    struct Case {
+        const char* engineCode;
+        std::vector<std::string> clients;
+    } cases[] = {
+        {"eng", {"en"}},        {"en", {"en"}},   {"hbs", {"hr", "sr", "bs"}},
+        {"hrv", {"hr"}},        {"srp", {"sr"}},  {"swh", {"sw"}},
+        {"nob", {"no"}},        {"nor", {"no"}},  {"por", {"pt", "pt-PT"}},
+        {"zlm", {"ms"}},        {"fr", {"fr"}},   {"zho", {"zh-CN", "zh-TW"}},
+        {"rom", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clientCodesForEngineCode(c.engineCode), c.clients) << c.engineCode;
+    EXPECT_TRUE(sameLanguage("pt", "pt-PT"));
+    EXPECT_TRUE(sameLanguage("sr", "hr"));
+    EXPECT_TRUE(sameLanguage("iw", "he"));
+    EXPECT_FALSE(sameLanguage("zh-CN", "zh-TW"));
+    EXPECT_FALSE(sameLanguage("no", "nn"));
+    EXPECT_FALSE(sameLanguage("xx", "yy"));
     EXPECT_EQ(cld2CodeToClientCode("zh"), "zh-CN");
     EXPECT_EQ(cld2CodeToClientCode("zh-Hant"), "zh-TW");
     EXPECT_EQ(cld2CodeToClientCode("un"), "");
     EXPECT_EQ(cld2CodeToClientCode("iw"), "iw");
-    EXPECT_EQ(iso3ToClientCodes("hbs"), (std::vector<std::string>{"sr", "hr"}));
-    EXPECT_EQ(iso3ToClientCodes("por"), (std::vector<std::string>{"pt"}));
+}
+
+TEST(ApertiumModes, NamesWithTwoOrThreeLetterCodesAndVariants) {
+    struct Case {
+        const char* file;
+        bool ok;
+        const char* source;
+        const char* target;
+        const char* variant;
+    } cases[] = {
+        {"eng-spa.mode", true, "eng", "spa", ""},   {"fr-es.mode", true, "fr", "es", ""},
+        {"eng-hbs_SR.mode", true, "eng", "hbs", "SR"}, {"es-pt_BR", true, "es", "pt", "BR"},
+        {"gl-pt-latin1.mode", false, "", "", ""},   {"hbs-mkd-pretransfer.mode", false, "", "", ""},
+        {"Cyrl-Latn.mode", false, "", "", ""},      {"README", false, "", "", ""},
+        {"eco-es-fr.mode", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        ModeName name;
+        ASSERT_EQ(parseModeName(c.file, name), c.ok) << c.file;
+        if (!c.ok) continue;
+        EXPECT_EQ(name.source, c.source);
+        EXPECT_EQ(name.target, c.target);
+        EXPECT_EQ(name.variant, c.variant);
+    }
+}
+
+TEST(ApertiumModes, EachPairGetsItsBestMode) {
+    auto modes = resolveModes({"eng-spa", "spa-eng", "spa-eng_US", "eng-cat", "eng-cat_valencia",
+                               "eng-hbs", "eng-hbs_HR", "eng-hbs_SR", "hbs-eng", "es-pt", "es-pt_BR",
+                               "fr-es", "dan-nob", "gl-pt-latin1"});
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* mode;  // "" when nothing serves the pair
+    } cases[] = {
+        {"en", "es", "eng-spa"},    {"es", "en", "spa-eng"},   {"en", "ca", "eng-cat"},
+        {"en", "sr", "eng-hbs_SR"}, {"en", "hr", "eng-hbs_HR"}, {"en", "bs", "eng-hbs"},
+        {"sr", "en", "hbs-eng"},    {"hr", "en", "hbs-eng"},    {"es", "pt", "es-pt_BR"},
+        {"es", "pt-PT", "es-pt"},   {"fr", "es", "fr-es"},      {"da", "no", "dan-nob"},
+        {"gl", "pt", ""},           {"en", "de", ""},
+    };
+    for (const auto& c : cases) {
+        auto it = modes.find({c.source, c.target});
+        EXPECT_EQ(it == modes.end() ? std::string() : it->second, c.mode) << c.source << "|" << c.target;
+    }
 }
 
 TEST(Md5, KnownDigests) {
@@ -137,12 +248,16 @@ TEST(FreeDict, MeaningsSkipHeadwordExamplesAndNotes) {
               (std::vector<std::string>{"gato", "felino"}));
 }
 
-TEST(DictionaryPage, ClientExtractsEveryMeaningEscaped) {
-    std::string page = dictionaryPage("a&b", {"Haus (neut)", "R&D <x>", "dct-tt"});
+TEST(DictionaryPage, ClientReadsEveryMeaningAsWritten) {
+    std::string page = dictionaryPage("a&b", {"Haus (neut)", "R&D <x> \"q\"", "Rock 'n' Roll", "dct-tt",
+                                              "\"dct-tt\">inner", "line\nbreak"});
     EXPECT_EQ(clientrules::extractDictionaryEntries(page),
-              "1. Haus (neut)\r\n2. R&amp;D &lt;x&gt;\r\n3. dct-tt\r\n");
+              "1. Haus (neut)\r\n2. R&D &lt;x> \"q\"\r\n3. Rock 'n' Roll\r\n4. dct-tt\r\n"
+              "5. \"dct-tt\">inner\r\n6. line break\r\n");
     EXPECT_EQ(clientrules::extractDictionaryEntries(dictionaryPage("nothing", {})), "");
     EXPECT_EQ(page.find("\"dct-elb\""), page.rfind("\"dct-elb\""));
+    // The headword is not read by the client; it is fully escaped for browsers.
+    EXPECT_NE(page.find("<h1>a&amp;b</h1>"), std::string::npos);
 }
 
 TEST(DictionaryPage, TruncationKeepsWholeCharacters) {
@@ -216,7 +331,8 @@ TEST(Config, FlagsOverrideFileAndBadValuesAreRefused) {
         const char* name;
         const char* value;
     } bad[] = {{"port", "70000"}, {"port", "12x"}, {"api_key", "has space"}, {"api_key", ""},
-               {"apertium_preload", "english"}, {"libretranslate", "en-de http://x"},
+               {"apertium_preload", "english"}, {"apertium_preload", "eng-spa.mode"},
+               {"libretranslate", "en-de http://x"}, {"pivot", "perhaps"}, {"direction_queue", "0"},
                {"no_such_setting", "1"}, {"log_requests", "maybe"}};
     for (const auto& b : bad) {
         ServiceConfig c;

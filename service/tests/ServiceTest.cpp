@@ -199,6 +199,51 @@ TEST(Translate, SecondPairStartsOnDemand) {
     EXPECT_NE(std::find(running.begin(), running.end(), "eng-cat"), running.end());
 }
 
+TEST(Translate, PairsWithoutADirectModeGoThroughAMiddleLanguage) {
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* text;
+        const char* expected;  // a word of the translation
+    } cases[] = {
+        {"en", "pt", "The house is red.", "casa"},       // eng-spa, then es-pt_BR
+        {"en", "it", "The house is red.", "casa"},       // eng-spa, then spa-ita
+        {"it", "en", "La casa \xC3\xA8 rossa.", "house"},  // ita-spa, then spa-eng
+        {"fr", "es", "La maison est rouge.", "casa"},    // a mode named with two-letter codes
+        {"pt-PT", "es", "A casa \xC3\xA9 vermelha.", "casa"},
+    };
+    for (const auto& c : cases) {
+        Reply r = get(translateUrl(c.text, c.source, c.target));
+        ASSERT_EQ(r.status, 200) << c.source << "|" << c.target << " " << r.body;
+        EXPECT_NE(clientrules::parseTranslationResponse(r.body).text.find(c.expected), std::string::npos)
+            << c.source << "|" << c.target << " " << r.body;
+    }
+    // Serbian and Croatian have their own variants of the English mode.
+    for (const char* target : {"sr", "hr"}) {
+        Reply r = get(translateUrl("The house is red.", "en", target));
+        ASSERT_EQ(r.status, 200) << r.body;
+        EXPECT_NE(clientrules::parseTranslationResponse(r.body).text, "The house is red.");
+    }
+}
+
+TEST(Translate, TheClientReadsBackExactlyTheTextSent) {
+    // Same-language requests answer the text itself, so what the client
+    // reads from the real answer must be the text, byte for byte (tilde and
+    // backslash as their look-alikes).
+    const std::string cases[] = {
+        "He said \"yes\", and left.", "Issue #39 and u003c tag", "{\"a\"}", "Rock &#39;n&#39; Roll",
+        "u0026amp; and u200b", "a ~ b", "end\"",
+    };
+    for (const auto& text : cases) {
+        Reply r = get(translateUrl(text, "en", "en"));
+        ASSERT_EQ(r.status, 200) << r.body;
+        std::string expected = text;
+        for (size_t p = expected.find('~'); p != std::string::npos; p = expected.find('~', p))
+            expected.replace(p, 1, "\xE2\x88\xBC");
+        EXPECT_EQ(clientrules::parseTranslationResponse(r.body).text, expected) << r.body;
+    }
+}
+
 TEST(Translate, UnsupportedPairIsAnErrorEnvelope) {
     Reply r = get(translateUrl("Guten Tag", "de", "ja"));
     EXPECT_EQ(r.status, 400);
@@ -266,13 +311,35 @@ TEST(Dictionary, PageReadsLikeTheClientExpects) {
     EXPECT_EQ(clientrules::extractDictionaryEntries(get(dictionaryUrl("house", "pt-PT", "de")).body), "");
 }
 
+TEST(Dictionary, EveryFreeDictNamingIsReachable) {
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* word;
+        const char* meaning;
+    } cases[] = {
+        {"en", "hr", "house", "ku\xC4\x87" "a"},             // eng-hrv
+        {"hr", "en", "ku\xC4\x87" "a", "house"},             // hrv-eng
+        {"en", "sr", "house", "\xD0\xBA\xD1\x83\xD1\x9B\xD0\xB0"},  // eng-srp
+        {"sw", "en", "nyumba", "house"},                  // swh-eng
+        {"en", "no", "house", "hus"},                     // eng-nor
+        {"en", "de", "rock and roll", "Rock 'n' Roll"},   // shown as written, no entities
+    };
+    for (const auto& c : cases) {
+        Reply r = get(dictionaryUrl(c.word, c.source, c.target));
+        EXPECT_EQ(r.status, 200) << c.source << "|" << c.target;
+        EXPECT_NE(clientrules::extractDictionaryEntries(r.body).find(c.meaning), std::string::npos)
+            << c.source << "|" << c.target << ": " << r.body;
+    }
+}
+
 TEST(Dictionary, UnknownWordsAndBadInputGiveNoEntries) {
     struct Case {
         std::string target;
         int status;
     } cases[] = {
         {dictionaryUrl("qwzxqwzx", "en", "de"), 404},
-        {dictionaryUrl("house", "en", "ja"), 404},
+        {dictionaryUrl("house", "en", "ko"), 404},
         {"/dictionary?langpair=en|de&q=%E0%80", 400},
         {"/dictionary?langpair=en|de&q=%G0", 400},
         {"/dictionary?langpair=en&q=house", 400},
@@ -353,7 +420,33 @@ TEST(Pairs, ListsEnginesAndDictionaries) {
     EXPECT_NE(r.body.find("{\"source\":\"en\",\"target\":\"es\",\"engine\":\"apertium\"}"), std::string::npos);
     EXPECT_NE(r.body.find("{\"source\":\"en\",\"target\":\"de\",\"engine\":\"libretranslate\"}"), std::string::npos);
     EXPECT_NE(r.body.find("{\"source\":\"en\",\"target\":\"de\",\"engine\":\"freedict\"}"), std::string::npos);
+    EXPECT_NE(r.body.find("{\"source\":\"fr\",\"target\":\"es\",\"engine\":\"apertium\"}"), std::string::npos);
+    EXPECT_NE(r.body.find("{\"source\":\"en\",\"target\":\"pt\",\"engine\":\"apertium\",\"pivot\":true,"
+                          "\"via\":\"es\"}"),
+              std::string::npos);
+    EXPECT_NE(r.body.find("{\"source\":\"sw\",\"target\":\"en\",\"engine\":\"freedict\"}"), std::string::npos);
     EXPECT_EQ(get("/ajax/services/language/pairs?v=1.0").status, 403);
+}
+
+TEST(Pairs, PivotsCanBeTurnedOff) {
+    ServiceConfig config;
+    config.port = 0;
+    config.logRequests = false;
+    config.apertiumPreload = {};
+    config.pivot = false;
+    ServiceApp direct(config);
+    std::string error;
+    ASSERT_TRUE(direct.start(error)) << error;
+    std::thread serving([&] { direct.run(); });
+    httplib::Client client("127.0.0.1", direct.port());
+    auto pairs = client.Get(("/ajax/services/language/pairs?key=" + kKey).c_str());
+    auto translation = client.Get(translateUrl("The house is red.", "en", "pt").c_str());
+    direct.stop();
+    serving.join();
+    ASSERT_TRUE(pairs && translation);
+    EXPECT_EQ(pairs->body.find("pivot"), std::string::npos);
+    EXPECT_NE(pairs->body.find("\"target\":\"es\""), std::string::npos);
+    EXPECT_EQ(translation->status, 400) << translation->body;
 }
 
 TEST(ApertiumPool, LeastRecentlyUsedPipelineMakesRoomUnderTheBudget) {

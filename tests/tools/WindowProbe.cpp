@@ -23,6 +23,8 @@
 // process PID. "countprocesses NAME" prints how many processes of this Wine
 // prefix run the program file NAME.
 #include <windows.h>
+#include <objbase.h>
+#include <shobjidl.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -375,8 +377,37 @@ int countProcesses (const wchar_t* exeName)
     return 0;
 }
 
+// Prints a shell link's target and description, one per line.
+int printShortcut (const wchar_t* path)
+{
+    CoInitializeEx (nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* link = nullptr;
+
+    if (FAILED (CoCreateInstance (CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**> (&link))))
+        return 1;
+
+    IPersistFile* file = nullptr;
+    wchar_t target[MAX_PATH] = {}, description[MAX_PATH] = {};
+    const bool ok = SUCCEEDED (link->QueryInterface (IID_IPersistFile, reinterpret_cast<void**> (&file)))
+                    && SUCCEEDED (file->Load (path, STGM_READ))
+                    && SUCCEEDED (link->GetPath (target, MAX_PATH, nullptr, 0))
+                    && SUCCEEDED (link->GetDescription (description, MAX_PATH));
+
+    if (ok)
+        std::wprintf (L"%ls\n%ls\n", target, description);
+
+    if (file != nullptr)
+        file->Release();
+
+    link->Release();
+    return ok ? 0 : 1;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 2 && std::wcscmp (argv[1], L"shortcut") == 0)
+        return printShortcut (argv[2]);
+
     if (argc > 2 && std::wcscmp (argv[1], L"countprocesses") == 0)
         return countProcesses (argv[2]);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
@@ -144,37 +146,132 @@ TEST (BubblePlacement, SitsBelowRightOfThePointAndStaysInsideTheWorkArea)
     const PixelRect rightMonitor { 1920, 0, 1280, 1024 };
     const PixelRect lowerMonitor { 0, 1080, 1920, 1040 };
     const PixelRect leftTaskbar { 60, 0, 1860, 1080 };
+    const PixelRect leftMonitor { -1920, 0, 1920, 1040 };
+    const PixelRect upperMonitor { 0, -1080, 1920, 1040 };
+    const PixelRect upperLeftMonitor { -1280, -1024, 1280, 984 };
 
     const struct
     {
         const char* what;
-        PixelRect area, main;
+        PixelRect area;
         int contentWidth, contentHeight, x, y;
         BubblePlacement expected;
     } cases[] = {
-        { "free space", screen, screen, 300, 150, 100, 100, { 109, 121, 330, 180 } },
-        { "odd content sizes are rounded up to even", screen, screen, 301, 151, 100, 100, { 109, 121, 332, 182 } },
-        { "ends exactly at the right edge", screen, screen, 300, 150, 1581, 100, { 1590, 121, 330, 180 } },
-        { "one pixel too far right", screen, screen, 300, 150, 1582, 100, { 1590, 121, 330, 180 } },
-        { "near the right edge", screen, screen, 300, 150, 1900, 100, { 1590, 121, 330, 180 } },
-        { "ends exactly at the bottom", screen, screen, 300, 150, 100, 839, { 109, 860, 330, 180 } },
-        { "near the bottom edge", screen, screen, 300, 150, 100, 1000, { 109, 860, 330, 180 } },
-        { "near the bottom right corner", screen, screen, 300, 150, 1910, 1030, { 1590, 860, 330, 180 } },
-        { "taller than the work area", screen, screen, 300, 1100, 100, 500, { 109, 0, 330, 1130 } },
-        { "as tall as the work area", screen, screen, 300, 1010, 100, 500, { 109, 0, 330, 1040 } },
-        { "monitor right of the main one", rightMonitor, screen, 300, 150, 3100, 100, { 2870, 121, 330, 180 } },
-        { "monitor right of the main one, free space", rightMonitor, screen, 300, 150, 2000, 100, { 2009, 121, 330, 180 } },
-        { "main work area starts right of a taskbar", leftTaskbar, leftTaskbar, 300, 150, 1700, 100, { 1530, 121, 330, 180 } },
-        { "monitor below the main one", lowerMonitor, screen, 300, 150, 100, 2000, { 109, 1940, 330, 180 } },
+        { "free space", screen, 300, 150, 100, 100, { 109, 121, 330, 180 } },
+        { "odd content sizes are rounded up to even", screen, 301, 151, 100, 100, { 109, 121, 332, 182 } },
+        { "ends exactly at the right edge", screen, 300, 150, 1581, 100, { 1590, 121, 330, 180 } },
+        { "one pixel too far right", screen, 300, 150, 1582, 100, { 1590, 121, 330, 180 } },
+        { "near the right edge", screen, 300, 150, 1900, 100, { 1590, 121, 330, 180 } },
+        { "ends exactly at the bottom", screen, 300, 150, 100, 839, { 109, 860, 330, 180 } },
+        { "near the bottom edge", screen, 300, 150, 100, 1000, { 109, 860, 330, 180 } },
+        { "near the bottom right corner", screen, 300, 150, 1910, 1030, { 1590, 860, 330, 180 } },
+        { "taller than the work area", screen, 300, 1100, 100, 500, { 109, 0, 330, 1130 } },
+        { "as tall as the work area", screen, 300, 1010, 100, 500, { 109, 0, 330, 1040 } },
+        { "monitor right of the main one", rightMonitor, 300, 150, 3100, 100, { 2870, 121, 330, 180 } },
+        { "monitor right of the main one, free space", rightMonitor, 300, 150, 2000, 100, { 2009, 121, 330, 180 } },
+        { "work area starts right of a taskbar", leftTaskbar, 300, 150, 1700, 100, { 1590, 121, 330, 180 } },
+        { "monitor below the main one", lowerMonitor, 300, 150, 100, 2000, { 109, 1940, 330, 180 } },
+        // A remembered position off the screen: back inside, on every side.
+        { "left of the screen", screen, 300, 150, -500, 100, { 0, 121, 330, 180 } },
+        { "above the screen", screen, 300, 150, 100, -400, { 109, 0, 330, 180 } },
+        { "far beyond the bottom right", screen, 300, 150, 90000, 90000, { 1590, 860, 330, 180 } },
+        { "left of a taskbar on the left", leftTaskbar, 300, 150, 10, 100, { 60, 121, 330, 180 } },
+        // Monitors at negative coordinates have their edges as limits.
+        { "monitor left of the main one", leftMonitor, 300, 150, -100, 100, { -330, 121, 330, 180 } },
+        { "monitor left of the main one, free space", leftMonitor, 300, 150, -1900, 100, { -1891, 121, 330, 180 } },
+        { "left of the left monitor", leftMonitor, 300, 150, -5000, 100, { -1920, 121, 330, 180 } },
+        { "monitor above the main one", upperMonitor, 300, 150, 100, -100, { 109, -220, 330, 180 } },
+        { "monitor above and left", upperLeftMonitor, 300, 150, -10, -10, { -330, -220, 330, 180 } },
+        { "taller than a monitor above", upperMonitor, 300, 1100, 100, -500, { 109, -1080, 330, 1130 } },
     };
 
     for (const auto& c : cases)
     {
-        const BubblePlacement p = placeBubble (c.area, c.main, c.contentWidth, c.contentHeight, c.x, c.y);
+        const BubblePlacement p = placeBubble (c.area, c.contentWidth, c.contentHeight, c.x, c.y);
         EXPECT_EQ (p.left, c.expected.left) << c.what;
         EXPECT_EQ (p.top, c.expected.top) << c.what;
         EXPECT_EQ (p.width, c.expected.width) << c.what;
         EXPECT_EQ (p.height, c.expected.height) << c.what;
+    }
+}
+
+TEST (BubblePlacement, AnyTextAnywhereGivesABubbleInsideTheWorkArea)
+{
+    // The whole road from a laid-out text to the bubble's place: the room on
+    // the work area, the visible part of the text, the content, the place.
+    const PixelRect areas[] = { { 0, 0, 1280, 984 }, { -1920, -300, 1920, 1050 }, { 60, 0, 1860, 1080 }, { 0, 0, 800, 570 } };
+    const struct { float width, height; } texts[] = {
+        { 40.0f, 20.0f }, { 480.0f, 300.0f }, { 960.0f, 2676.0f }, { 15050.0f, 23.0f }, { 1200.0f, 40000.0f },
+    };
+    const int headerHeight = 37;
+    const int labelHeights[] = { -1, 17, 60 };
+    const int scrollBar = 18;
+
+    for (const auto& area : areas)
+    {
+        const int targets[][2] = { { area.x - 3000, area.y - 3000 }, { area.x + area.width / 2, area.y + area.height / 2 },
+                                   { area.x + area.width - 1, area.y + area.height - 1 }, { 100000, -100000 } };
+
+        for (const auto& text : texts)
+            for (int labelHeight : labelHeights)
+                for (const auto& target : targets)
+                {
+                    const TextRoom room = textRoomIn (area, headerHeight, reservedLabelSpace (labelHeight));
+                    // The layout is never wider than the room (long words wrap).
+                    const float layoutWidth = std::min (text.width, static_cast<float> (room.width));
+                    VisibleText visible = visibleTextFor (layoutWidth, text.height, room, scrollBar);
+
+                    if (visible.scrolls && visible.width > static_cast<float> (room.width))
+                        visible = visibleTextFor (static_cast<float> (room.width - scrollBar), text.height, room, scrollBar);
+
+                    const ContentSize content = bubbleContentSize (visible.width, visible.height, 200, headerHeight, labelHeight);
+                    const BubblePlacement p = placeBubble (area, content.width, content.height, target[0], target[1]);
+
+                    const auto what = ::testing::Message() << "area " << area.x << "," << area.y << " " << area.width << "x"
+                                                           << area.height << ", text " << text.width << "x" << text.height
+                                                           << ", label " << labelHeight << ", at " << target[0] << "," << target[1];
+                    EXPECT_GE (p.left, area.x) << what;
+                    EXPECT_GE (p.top, area.y) << what;
+                    EXPECT_LE (p.left + p.width, area.x + area.width) << what;
+                    EXPECT_LE (p.top + p.height, area.y + area.height) << what;
+                    EXPECT_EQ (visible.scrolls, std::ceil (text.height) > static_cast<float> (room.height)) << what;
+                }
+    }
+}
+
+TEST (BubblePlacement, TheRoomIsTheWorkAreaLessFrameMarginHeaderAndLabel)
+{
+    const struct { PixelRect area; int header, labelSpace; TextRoom room; } cases[] = {
+        { { 0, 0, 1280, 1024 }, 37, 0, { 1233, 940 } },
+        { { 0, 0, 1280, 1024 }, 37, 25, { 1233, 915 } },
+        { { -1920, -200, 1920, 1040 }, 0, 20, { 1873, 973 } },
+        { { 0, 0, 40, 60 }, 37, 20, { 1, 1 } },   // a tiny area still leaves a pixel
+    };
+
+    for (const auto& c : cases)
+    {
+        const TextRoom room = textRoomIn (c.area, c.header, c.labelSpace);
+        EXPECT_EQ (room.width, c.room.width) << c.area.width << " x " << c.area.height;
+        EXPECT_EQ (room.height, c.room.height) << c.area.width << " x " << c.area.height;
+    }
+}
+
+TEST (BubblePlacement, ATextTallerThanTheRoomScrollsBesideAScrollBar)
+{
+    const TextRoom room { 900, 800 };
+    const struct { float width, height; VisibleText visible; } cases[] = {
+        { 480.0f, 300.0f, { 480.0f, 300.0f, false } },
+        { 480.0f, 800.0f, { 480.0f, 800.0f, false } },     // exactly the room
+        { 480.0f, 800.2f, { 498.0f, 800.0f, true } },      // would round up past it
+        { 479.5f, 2676.0f, { 498.0f, 800.0f, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const VisibleText visible = visibleTextFor (c.width, c.height, room, 18);
+        EXPECT_FLOAT_EQ (visible.width, c.visible.width) << c.height;
+        EXPECT_FLOAT_EQ (visible.height, c.visible.height) << c.height;
+        EXPECT_EQ (visible.scrolls, c.visible.scrolls) << c.height;
     }
 }
 

@@ -99,6 +99,26 @@ TEST_F (HttpTransportLoopback, RequestCarriesRefererUserAgentAndTheUrlAsBuilt)
     EXPECT_TRUE (hasHeaderLine (heads[0], "User-Agent: verbalynx-translator/1.1")) << heads[0];
 }
 
+TEST_F (HttpTransportLoopback, RedirectsInACircleEndAtTheLimit)
+{
+    LoopbackHttpServer server ("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE (server.isListening());
+    verbalynx::TransportTimeLimits limits;
+    limits.redirects = 3;
+    auto transport = makeTransport (limits);
+
+    int code = -1;
+    EXPECT_EQ (transport->get (server.url ("/start"), referer, code), "");
+    EXPECT_EQ (code, verbalynx::transportRequestFailed);
+
+    // The first request and three redirects; without the limit the requests
+    // would go on until the server stops answering.
+    const auto heads = server.requests();
+    ASSERT_EQ (heads.size(), 4u);
+    EXPECT_EQ (heads[0].rfind ("GET /start ", 0), 0u) << heads[0];
+    EXPECT_EQ (heads[3].rfind ("GET /again ", 0), 0u) << heads[3];
+}
+
 TEST_F (HttpTransportLoopback, UnreachablePortFailsAtOnce)
 {
     auto transport = makeTransport();

@@ -26,6 +26,7 @@
  static_assert (int (verbalynx::curl::optHeader) == int (CURLOPT_HEADER));
  static_assert (int (verbalynx::curl::optFollowLocation) == int (CURLOPT_FOLLOWLOCATION));
  static_assert (int (verbalynx::curl::optProxyPort) == int (CURLOPT_PROXYPORT));
+ static_assert (int (verbalynx::curl::optMaxRedirs) == int (CURLOPT_MAXREDIRS));
  static_assert (int (verbalynx::curl::optConnectTimeout) == int (CURLOPT_CONNECTTIMEOUT));
  static_assert (int (verbalynx::curl::optProxyAuth) == int (CURLOPT_PROXYAUTH));
  static_assert (int (verbalynx::curl::optProxyUsername) == int (CURLOPT_PROXYUSERNAME));
@@ -60,6 +61,7 @@ std::string optionName (int option)
         case curl::optUrl:            return "URL";
         case curl::optHeader:         return "HEADER";
         case curl::optFollowLocation: return "FOLLOWLOCATION";
+        case curl::optMaxRedirs:      return "MAXREDIRS";
         case curl::optWriteFunction:  return "WRITEFUNCTION";
         case curl::optWriteData:      return "WRITEDATA";
         case curl::optProxy:          return "PROXY";
@@ -134,7 +136,7 @@ const CurlEntryPoints fakeEntryPoints { fakeInit, fakeSetopt, fakePerform, fakeC
 
 std::vector<std::string> baseOptions (const std::string& timeout)
 {
-    return { "URL=http://svc.test/q?x=1", "HEADER=0", "FOLLOWLOCATION=1", "WRITEFUNCTION=function", "WRITEDATA=buffer",
+    return { "URL=http://svc.test/q?x=1", "HEADER=0", "FOLLOWLOCATION=1", "MAXREDIRS=20", "WRITEFUNCTION=function", "WRITEDATA=buffer",
              "REFERER=http://home.test/index.htm", "USERAGENT=verbalynx-translator/1.1", "TIMEOUT=" + timeout,
              "CONNECTTIMEOUT=10", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=20" };
 }
@@ -195,7 +197,7 @@ TEST_F (HttpTransportOptions, ProxyOptionsNeedHostPortAndTheFlags)
 
         // The proxy options sit between the write buffer and the referer.
         auto expected = baseOptions ("3");
-        expected.insert (expected.begin() + 5, c.expected.begin(), c.expected.end());
+        expected.insert (expected.begin() + 6, c.expected.begin(), c.expected.end());
         EXPECT_EQ (fake.options, expected) << c.useProxy << c.auth << c.host << ":" << c.port;
     }
 }
@@ -211,11 +213,11 @@ TEST_F (HttpTransportOptions, ShortLimitHoldsUntilTheFirstSuccessThenRequestsSta
     EXPECT_TRUE (transport.isFirstRequestPending());
 
     get (transport, code);
-    EXPECT_EQ (fake.options[7], "TIMEOUT=3");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=3");
 
     fake.performResult = 0;
     get (transport, code);
-    EXPECT_EQ (fake.options[7], "TIMEOUT=3");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=3");
     EXPECT_FALSE (transport.isFirstRequestPending());
 
     get (transport, code);
@@ -223,14 +225,14 @@ TEST_F (HttpTransportOptions, ShortLimitHoldsUntilTheFirstSuccessThenRequestsSta
 
     juce::MemoryBlock sink;
     get (transport, code, &sink);
-    EXPECT_EQ (fake.options[7], "TIMEOUT=600"); // downloads: long, but stalls still end them
+    EXPECT_EQ (fake.options[8], "TIMEOUT=600"); // downloads: long, but stalls still end them
 
     fake.performResult = 28; // timed out
     get (transport, code);
     EXPECT_EQ (code, transportRequestFailed);
     EXPECT_FALSE (transport.isFirstRequestPending());
     get (transport, code);
-    EXPECT_EQ (fake.options[7], "TIMEOUT=20");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=20");
 }
 
 TEST_F (HttpTransportOptions, TimeLimitsAreConfigurable)
@@ -238,9 +240,9 @@ TEST_F (HttpTransportOptions, TimeLimitsAreConfigurable)
     HttpTransport transport (fakeEntryPoints, { 5, 4, 9, 99, 7 });
     int code = -1;
     get (transport, code);
-    EXPECT_EQ (fake.options[7], "TIMEOUT=5");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=5");
     get (transport, code);
-    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 7, fake.options.end()),
+    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 8, fake.options.end()),
                (std::vector<std::string> { "TIMEOUT=9", "CONNECTTIMEOUT=4", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=7" }));
 }
 

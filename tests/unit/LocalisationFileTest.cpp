@@ -124,6 +124,9 @@ TEST (LocalisationFile, JuceMappingsHoldExactlyThePairs)
     pairs.set ("Zeile", "eins\r\nzwei");
     pairs.set (utf8 (u8"Über"), utf8 (u8"À propos d'"));
     pairs.set ("Pfad", "C:\\Temp\\x");
+    // Backslashes before the letters of JUCE's own escapes, and at the end.
+    pairs.set ("Escapes", "x\\'y \\\" C:\\temp\\new\\rest \\");
+    pairs.set ("Schl\\\"ssel\\n", "\\t");
 
     const auto mappings = makeLocalisedStrings (pairs);
     ASSERT_NE (mappings, nullptr);
@@ -133,4 +136,37 @@ TEST (LocalisationFile, JuceMappingsHoldExactlyThePairs)
         EXPECT_EQ (mappings->translate (key), pairs[key]) << key;
 
     EXPECT_EQ (mappings->translate ("ok"), "ok");
+}
+
+TEST (LocalisationFile, TranslationsReachTheScreenExactlyAsParsed)
+{
+    // Each line is read with the file's own escapes; TRANS must then give the
+    // parsed text back unchanged, backslashes and all.
+    const struct { const char* line; const char* key; const char* shown; } cases[] = {
+        // A backslash that is not an escape stands for itself, also before
+        // an escaped apostrophe or quote.
+        { R"("Ok" = "x\\'y")", "Ok", R"(x\'y)" },
+        { R"("Sag \\'hi\\'" = "v")", R"(Sag \'hi\')", "v" },
+        { R"("Ok" = "a \\\"quote\\\"")", "Ok", R"(a \\"quote\\")" },
+        { R"("Ok" = "C:\\temp\Dir")", "Ok", "C:\\\temp\\Dir" },
+        { R"("Ok" = "tab\tnew\nline")", "Ok", "tab\tnew\nline" },
+        // The backslash escapes the closing quote: no text at all.
+        { R"("Ok" = "ends with \\")", "Ok", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = parseBytes (c.line);
+
+        if (c.shown == nullptr)
+        {
+            EXPECT_EQ (file.translations.size(), 0) << c.line;
+            continue;
+        }
+
+        ASSERT_EQ (file.translations[utf8 (c.key)], utf8 (c.shown)) << c.line;
+        juce::LocalisedStrings::setCurrentMappings (makeLocalisedStrings (file.translations).release());
+        EXPECT_EQ (TRANS (utf8 (c.key)), utf8 (c.shown)) << c.line;
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+    }
 }

@@ -305,6 +305,15 @@ TEST (ServiceProtocol, DictionaryEntriesEdgeCases)
         // A long meaning is cut to 254 characters including its number.
         { "\"dct-elb\"<span class=\"dct-tt\">" + longMeaning + "</span>\n<span class=\"dct-tt\">x</span>\n",
           "1. " + repeated ("m", 251) + "\r\n2. x\r\n" },
+        { "\"dct-elb\"<span class=\"dct-tt\">" + repeated (utf8 (u8"é"), 300) + "</span>\n",
+          "1. " + repeated (utf8 (u8"é"), 251) + "\r\n" },
+        // The closing tag is skipped as seven characters, whatever their bytes.
+        { utf8 (u8"\"dct-elb\"\"dct-tt\">a</spån>\n"), "1. a\r\n" },
+        // A look-alike of "<" ends nothing: the entry runs to the end of the page.
+        { utf8 (u8"\"dct-elb\"\"dct-tt\">a‹/spån>\n"), "" },
+        { utf8 (u8"\"dct-elb\"\"dct-tt\">b<ßßßßßß\n"), "1. b\r\n" },
+        { utf8 (u8"\"dct-elb\"\"dct-tt\">c<ßßßßß\nx"), "" },
+        { utf8 (u8"\"dct-elb\"\"dct-tt\">d<𠀊𠀊𠀊𠀊𠀊𠀊\n"), "1. d\r\n" },
     };
 
     for (auto& c : cases)

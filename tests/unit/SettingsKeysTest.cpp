@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "settings/SettingKeys.h"
+#include "settings/SettingsFileText.h"
 
 using namespace verbalynx;
 
@@ -98,6 +99,8 @@ TEST (SettingsKeys, SettingTheValueAlreadyStoredChangesNothing)
         { "1",    [] (auto& s) { return setSetting (s, "K", 1.0); },   false, "1" },
         { "1.1",  [] (auto& s) { return setSetting (s, "K", 1.1); },   false, "1.1" },
         { "1.25", [] (auto& s) { return setSetting (s, "K", 1.5); },   true,  "1.5" },
+        { "nan",  [] (auto& s) { return setSetting (s, "K", 1.0); },   true,  "1.0" },
+        { "1e9999999999", [] (auto& s) { return setSetting (s, "K", 1.0); }, true, "1.0" },
         { "abc",  [] (auto& s) { return setSetting (s, "K", "abc"); }, false, "abc" },
         { "abc",  [] (auto& s) { return setSetting (s, "K", "ABC"); }, true,  "ABC" },
         { nullptr,[] (auto& s) { return setSetting (s, "K", ""); },    true,  "" },
@@ -119,4 +122,60 @@ TEST (SettingsKeys, SettingTheValueAlreadyStoredChangesNothing)
         EXPECT_TRUE (settings.containsKey ("K")) << label;
         EXPECT_EQ (settings.getValue ("K"), juce::String (c.storedAfter)) << label;
     }
+}
+
+TEST (SettingsKeys, DecimalNumbersAreReadBeforeJuceSeesThem)
+{
+    const struct { const char* text; bool ok; double value; } cases[] = {
+        { "1", true, 1.0 }, { "2.5", true, 2.5 }, { " 1.75\t", true, 1.75 }, { "+3", true, 3.0 },
+        { "-0.5", true, -0.5 }, { ".5", true, 0.5 }, { "2.", true, 2.0 }, { "25e-1", true, 2.5 },
+        { "1E+0", true, 1.0 }, { "1e-9999", true, 0.0 },
+        { "nan", false, 0 }, { "NaN", false, 0 }, { "inf", false, 0 }, { "-Infinity", false, 0 },
+        { "1e9999999999", false, 0 }, { "1e9999", false, 0 }, { "1e308", true, 1e308 }, { "1e309", false, 0 },
+        { "", false, 0 }, { " ", false, 0 }, { ".", false, 0 }, { "-", false, 0 }, { "e5", false, 0 },
+        { "1e", false, 0 }, { "1.5x", false, 0 }, { "1,5", false, 0 }, { "0x10", false, 0 }, { "1 2", false, 0 },
+        { "10000000000000000000000000000000000000000", false, 0 }, // more digits than any stored value has
+    };
+
+    for (const auto& c : cases)
+    {
+        double value = -7.0;
+        EXPECT_EQ (readDecimalNumber (c.text, value), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ (value, c.ok ? c.value : -7.0) << c.text;
+    }
+}
+
+TEST (SettingsKeys, TheFontScaleStaysInTheSlidersRange)
+{
+    const struct { const char* stored; double scale; } cases[] = {
+        { nullptr, 1.0 }, { "1.0", 1.0 }, { "2.25", 2.25 }, { "3", 3.0 },
+        { "0.5", 1.0 }, { "-2", 1.0 }, { "7", 3.0 }, { "1e300", 3.0 },
+        { "nan", 1.0 }, { "inf", 1.0 }, { "1e9999999999", 1.0 }, { "big", 1.0 }, { "", 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::PropertySet settings (true);
+
+        if (c.stored != nullptr)
+            settings.setValue ("translationfontscalefactor", c.stored);
+
+        EXPECT_EQ (getFontScaleSetting (settings), c.scale) << (c.stored != nullptr ? c.stored : "(absent)");
+    }
+}
+
+TEST (SettingsKeys, TextsThatWouldHangTheXmlReaderAreRecognised)
+{
+    const struct { const char* text; bool safe; } cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"a\" val=\"1\"/>\n</PROPERTIES>\n", true },
+        { "<!-- note --><?other?><!DOCTYPE x><PROPERTIES/>", true },
+        { "HotkeyIndex=3", true },
+        { "", true },
+        { "<PROPERTIES><VALUE name=\"a\"><?pi?>text</VALUE></PROPERTIES>", false },
+        { "<?xml?><PROPERTIES><?pi?>text</PROPERTIES>", false },
+        { "<PROPERTIES></PROPERTIES><?after?>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isSafeForXmlReader (c.text), c.safe) << c.text;
 }

@@ -247,3 +247,34 @@ TEST_F (SettingsLoadTest, ASecondStartWritesNothing)
     EXPECT_EQ (settings.getValue ("TranslationFontScaleFactor"), "1.1");
     EXPECT_EQ (settings.getValue ("ShowInfoAtStart"), "2");
 }
+
+TEST_F (SettingsLoadTest, AHandEditedScaleIsRepairedOnce)
+{
+    const struct { const char* stored; float scale; } cases[] = {
+        { "nan", 1.0f }, { "-inf", 1.0f }, { "1e9999999999", 1.0f }, { "huge", 1.0f },
+        { "0.25", 1.0f }, { "12", 3.0f }, { "2.5", 2.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        CountingSettings stored;
+        stored.setValue ("TranslationFontScaleFactor", c.stored);
+        TranslationState state;
+        CachedSettings first;
+        loadSettings (stored, first, state, sources());
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+
+        EXPECT_EQ (first.translationFontScale, c.scale) << c.stored;
+        double written = 0.0;
+        ASSERT_TRUE (readDecimalNumber (stored.getValue ("TranslationFontScaleFactor"), written)) << c.stored;
+        EXPECT_EQ (static_cast<float> (written), c.scale) << c.stored;
+
+        // The repaired value stays: the next start writes nothing.
+        TranslationState again;
+        CachedSettings second;
+        stored.changes = 0;
+        loadSettings (stored, second, again, sources());
+        EXPECT_EQ (stored.changes, 0) << c.stored;
+        EXPECT_EQ (second.translationFontScale, c.scale) << c.stored;
+    }
+}

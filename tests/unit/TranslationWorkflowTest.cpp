@@ -74,9 +74,14 @@ struct RecordingDesktop : WorkflowClipboard, ResultPresenter, CaptureSession
     }
 
     // Stands in for the bidi reordering: pure right-to-left text is reversed.
+    // Without the library the reordering gives nothing back.
     juce::String reorderForDisplay (const juce::String& text) override
     {
         events.add ("reorder: " + text);
+
+        if (bidiMissing)
+            return {};
+
         juce::String reversed;
         for (int i = text.length(); --i >= 0;)
             reversed += text[i];
@@ -97,6 +102,7 @@ struct RecordingDesktop : WorkflowClipboard, ResultPresenter, CaptureSession
 
     juce::StringArray events;
     bool clipboardWritable = true; // false: another program holds the clipboard
+    bool bidiMissing = false;
 };
 
 const ServiceEndpoints endpoints { "http://svc.test", "http://dict.test", "KEY", "http://home.test/index.htm" };
@@ -497,6 +503,16 @@ TEST_F (TranslationWorkflowRun, RightToLeftClipboardGetsLogicalOrderBubbleGetsVi
     EXPECT_EQ (service.urls[1], translateUrl ("First line. Second line.", "en", "ar"));
     EXPECT_EQ (desktop.events, juce::StringArray ("clipboard: ABC. DEF.", "reorder: ABC. DEF.",
                                                   "bubble at 640,480 [] translation: .CBA\r\n.FED "));
+}
+
+TEST_F (TranslationWorkflowRun, RightToLeftWithoutTheBidiLibraryShowsTheLogicalText)
+{
+    desktop.bidiMissing = true;
+    setPair (english, arabic, "fr");
+    run ("First line.\nSecond line.", { connectionFailure, translation ("ABC. DEF.") });
+
+    EXPECT_EQ (desktop.events, juce::StringArray ("clipboard: ABC. DEF.", "reorder: ABC. DEF.",
+                                                  "bubble at 640,480 [] translation: ABC.\r\nDEF."));
 }
 
 TEST_F (TranslationWorkflowRun, RightToLeftFailureIsNotReordered)

@@ -319,6 +319,51 @@ TEST_F (SettingsStoreTest, AnUnparseableFileIsKeptBesideTheNewOne)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
+TEST_F (SettingsStoreTest, AFileThatStaysUnparseableIsCopiedOncePerContent)
+{
+    // A file the program cannot rewrite stays as it is from start to start.
+    const char* const contents[] = { "<PROPERTIES><VALUE name=\"a\"", "HotkeyIndex=3\n" };
+    juce::StringArray copies;
+
+    for (const char* content : contents)
+    {
+        settingsFile.replaceWithData (content, std::strlen (content));
+
+        for (int start = 0; start < 3; ++start)
+        {
+            SettingsStore store (settingsFile);
+            ASSERT_TRUE (store.getUnreadableFileCopy().existsAsFile()) << content;
+            EXPECT_EQ (store.getUnreadableFileCopy().loadFileAsString(), juce::String (content));
+            copies.addIfNotAlreadyThere (store.getUnreadableFileCopy().getFileName());
+        }
+    }
+
+    // One copy for each content, and nothing else beside the file.
+    EXPECT_EQ (copies.size(), 2);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (SettingsStoreTest, AFileTheXmlReaderWouldHangOnIsKeptAndReplaced)
+{
+    // A processing instruction before text inside an element: JUCE's reader
+    // would loop for ever on it, at every start.
+    const char* const content = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"HotkeyIndex\" val=\"3\"/>\n"
+                                "  <VALUE name=\"x\"><?pi?>text</VALUE>\n</PROPERTIES>\n";
+    settingsFile.replaceWithData (content, std::strlen (content));
+    juce::File copy;
+
+    startOnce ([&copy] (SettingsStore& store, CachedSettings& cached, TranslationState&) {
+        EXPECT_TRUE (store.canSave());
+        EXPECT_EQ (cached.hotkeyIndex, 1);
+        copy = store.getUnreadableFileCopy();
+    });
+
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (copy.loadFileAsString(), juce::String (content));
+    EXPECT_EQ (readKeys (settingsFile).at ("HotkeyIndex"), "1");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
 TEST_F (SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten)
 {
     const juce::String content = valuesFile ({ { "HotkeyIndex", "3" } });

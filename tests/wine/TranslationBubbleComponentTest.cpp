@@ -25,10 +25,12 @@ public:
     std::vector<float> factorsSet;
     juce::String targetFont = "Arial";
     bool targetRightToLeft = false;
+    bool interfaceRightToLeft = false;
 
     juce::PropertySet& bubbleSettings() override { return settings; }
     juce::String interfaceLanguageName() const override { return "English"; }
     juce::String interfaceFontName() const override { return "Arial"; }
+    bool isInterfaceRightToLeft() const override { return interfaceRightToLeft; }
     juce::String targetFontName() const override { return targetFont; }
     bool isTargetRightToLeft() const override { return targetRightToLeft; }
 
@@ -86,6 +88,32 @@ RECT windowRect (const juce::Component& c)
     RECT r {};
     GetWindowRect (static_cast<HWND> (c.getWindowHandle()), &r);
     return r;
+}
+
+RECT workArea()
+{
+    RECT work {};
+    EXPECT_TRUE (SystemParametersInfoW (SPI_GETWORKAREA, 0, &work, 0));
+    return work;
+}
+
+void expectInside (const RECT& r, const RECT& area)
+{
+    EXPECT_GE (r.left, area.left);
+    EXPECT_GE (r.top, area.top);
+    EXPECT_LE (r.right, area.right);
+    EXPECT_LE (r.bottom, area.bottom);
+}
+
+// Words of every length up to 11 letters, about `length` characters in all.
+juce::String manyWords (int length)
+{
+    juce::String text;
+
+    for (int i = 0; text.length() < length; ++i)
+        text << juce::String ("abcdefghijk").substring (0, 1 + i % 11) << ' ';
+
+    return text.trimEnd();
 }
 
 void sendMouse (DWORD flags)
@@ -358,4 +386,133 @@ TEST_F (TranslationBubble, PaintsTheFrameAndTheTextOnTheAlignedSide)
         EXPECT_FLOAT_EQ (owner.factorsSet[owner.factorsSet.size() - 2], c.factorWhilePainting) << c.font;
         EXPECT_FLOAT_EQ (owner.factor, 0.65f) << c.font;
     }
+}
+
+TEST_F (TranslationBubble, AHugeTextStaysOnTheScreenAndScrolls)
+{
+    const RECT work = workArea();
+    auto bubble = makeBubble();
+    bubble->showResult (200, 150, manyWords (4000), "de", true);
+    pump (200);
+
+    expectInside (windowRect (*bubble), work);
+    EXPECT_TRUE (labelOf (*bubble)->isVisible());
+    EXPECT_LE (labelOf (*bubble)->getBottom(), bubble->getHeight());
+
+    // The rest of the text is there to be scrolled to.
+    auto* viewport = dynamic_cast<juce::Viewport*> (bubble->findChildWithID ("textViewport"));
+    ASSERT_NE (viewport, nullptr);
+    EXPECT_TRUE (viewport->canScrollVertically());
+    EXPECT_TRUE (viewport->getVerticalScrollBar().isVisible());
+    EXPECT_FALSE (viewport->canScrollHorizontally());
+    EXPECT_GT (viewport->getViewedComponent()->getHeight(), viewport->getViewHeight() + 100);
+
+    // The wheel over the text scrolls it; the bubble itself stays put.
+    const auto before = bubble->getScreenPosition();
+    const auto over = viewport->getScreenBounds().getCentre();
+    SetCursorPos (over.x, over.y);
+    pump (100);
+    for (int i = 0; i < 3; ++i)
+    {
+        INPUT wheel {};
+        wheel.type = INPUT_MOUSE;
+        wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+        wheel.mi.mouseData = static_cast<DWORD> (-WHEEL_DELTA);
+        SendInput (1, &wheel, sizeof (wheel));
+        pump (100);
+    }
+    EXPECT_GT (viewport->getViewPositionY(), 0);
+    EXPECT_EQ (bubble->getScreenPosition(), before);
+
+    // A short text afterwards needs no scrolling and starts at the top.
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    EXPECT_FALSE (viewport->canScrollVertically());
+    EXPECT_EQ (viewport->getViewPositionY(), 0);
+}
+
+TEST_F (TranslationBubble, ALongWordWrapsInsteadOfWideningTheBubble)
+{
+    const RECT work = workArea();
+    auto bubble = makeBubble();
+    const juce::String word = juce::String::repeatedString ("abcdefg", 500);   // 3,500 letters
+
+    for (const int x : { 200, static_cast<int> (work.right) - 20 })
+    {
+        bubble->showResult (x, 150, word, "", true);
+        expectInside (windowRect (*bubble), work);
+        // At most the widest text (480) plus margin, frame and rounding.
+        EXPECT_LE (bubble->getWidth(), 480 + 16 + 31);
+
+        auto* viewport = dynamic_cast<juce::Viewport*> (bubble->findChildWithID ("textViewport"));
+        ASSERT_NE (viewport, nullptr);
+        EXPECT_FALSE (viewport->canScrollHorizontally());
+        EXPECT_GT (viewport->getViewedComponent()->getHeight(), 20 * 5);
+    }
+}
+
+TEST_F (TranslationBubble, ARememberedPlaceOffTheScreenComesBackOn)
+{
+    const RECT work = workArea();
+    const struct { int x, y; } remembered[] = { { -5000, -5000 }, { -300, 100 }, { 100, -300 }, { 90000, 90000 } };
+
+    for (const auto& place : remembered)
+    {
+        owner.settings.setValue ("Internal_PopUpX", place.x);
+        owner.settings.setValue ("Internal_PopUpY", place.y);
+        auto bubble = makeBubble();
+        bubble->showResult (200, 150, "Hello world", "de", true);
+        const RECT r = windowRect (*bubble);
+        expectInside (r, work);
+
+        if (place.x < 0)
+            EXPECT_EQ (r.left, work.left) << place.x;
+        if (place.y < 0)
+            EXPECT_EQ (r.top, work.top) << place.y;
+    }
+}
+
+TEST_F (TranslationBubble, AHandEditedScaleIsReadAsTheSliderAllows)
+{
+    const struct { const char* stored; const char* sameAs; } cases[] = {
+        { "nan", "1.0" }, { "1e9999999999", "1.0" }, { "inf", "1.0" }, { "0.2", "1.0" }, { "40", "3.0" },
+    };
+    const juce::String text = manyWords (300);
+
+    for (const auto& c : cases)
+    {
+        auto bubble = makeBubble();
+        owner.settings.setValue ("TranslationFontScaleFactor", c.sameAs);
+        bubble->showResult (200, 150, text, "de", true);
+        const auto expected = bubble->getBounds();
+
+        owner.settings.setValue ("TranslationFontScaleFactor", c.stored);
+        bubble->showResult (200, 150, text, "de", true);
+        EXPECT_EQ (bubble->getBounds(), expected) << c.stored;
+    }
+}
+
+TEST_F (TranslationBubble, OriginalInReadsInTheInterfacesDirection)
+{
+    auto bubble = makeBubble();
+    owner.interfaceRightToLeft = true;
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    EXPECT_EQ (labelOf (*bubble)->getText(), "German Original in");
+
+    owner.interfaceRightToLeft = false;
+    bubble->showResult (200, 150, "Hello world", "de", true);
+    EXPECT_EQ (labelOf (*bubble)->getText(), "Original in German");
+}
+
+TEST_F (TranslationBubble, ThePointerIsReadInLogicalPixels)
+{
+    // A scaled desktop: the system reports the pointer in physical pixels,
+    // windows are placed in logical ones.
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.setGlobalScaleFactor (2.0f);
+    SetCursorPos (400, 300);
+    pump (100);
+    const auto pointer = TranslationBubbleComponent::pointerPosition();
+    desktop.setGlobalScaleFactor (1.0f);
+
+    EXPECT_EQ (pointer, juce::Point<int> (200, 150));
 }

@@ -1,12 +1,15 @@
 #include "app/ServiceApp.h"
 
-#include <chrono>
+#include <dirent.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
+#include <thread>
 
 #include "detect/LanguageDetector.h"
 #include "dictionary/DictionaryPage.h"
 #include "protocol/Envelope.h"
+#include "protocol/LanguageCodes.h"
 #include "protocol/QueryString.h"
 #include "util/Log.h"
 
@@ -23,6 +26,7 @@ const std::string kPairsPath = "/ajax/services/language/pairs";
 const std::string kDictionaryPath = "/dictionary";
 const std::string kCheckVersionPath = "/update/checkVersion.php";
 const std::string kDownloadPath = "/update/download.php";
+const char* kFastLane = "fast";
 
 HttpResponse envelope(int status, std::string body) {
     HttpResponse r;
@@ -62,13 +66,73 @@ bool splitPair(const std::string& pair, std::string& source, std::string& target
     target = pair.substr(bar + 1);
     return !target.empty() && source.size() <= 16 && target.size() <= 16;
 }
+
+size_t openDescriptors() {
+    size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count > 2 ? count - 2 : 0;
+}
 }  // namespace
+
+// One request's answer: logs it and hands it to the server.
+struct ServiceApp::Reply {
+    std::shared_ptr<Responder> responder;
+    std::string method;
+    std::string path;
+    std::chrono::steady_clock::time_point began;
+    bool log = true;
+
+    void send(HttpResponse response) const {
+        if (log) {
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
+            // The path only: the query carries the key and the user's text.
+            VLX_INFO("%s %s %d %lldus", method.c_str(), HttpServer::loggablePath(path).c_str(),
+                     response.status, static_cast<long long>(us));
+        }
+        responder->respond(std::move(response));
+    }
+};
+
+struct ServiceApp::TranslationJob {
+    Reply reply;
+    std::vector<TranslationStep> steps;
+    std::string text;
+    std::string detected;
+};
 
 ServiceApp::ServiceApp(ServiceConfig config) : config_(std::move(config)) {}
 
 ServiceApp::~ServiceApp() {
-    server_.reset();
+    if (server_) server_->stop();
+    if (fastLane_) fastLane_->stop();
+    if (translationLanes_) translationLanes_->stop();
     if (apertium_) apertium_->stopAll();
+}
+
+size_t ServiceApp::connectionCap() {
+    // Every connection is a descriptor. Past the limit the HTTP library can
+    // only retry accepting in a loop, so the cap stays below it, with room
+    // for pipelines and dictionaries that start later.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return config_.maxConnections;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    size_t open = openDescriptors();
+    size_t available = limit.rlim_cur > open ? static_cast<size_t>(limit.rlim_cur) - open : 0;
+    size_t headroom = std::min<size_t>(256, available / 2);
+    size_t cap = available > headroom ? available - headroom : 1;
+    if (cap >= config_.maxConnections) return config_.maxConnections;
+    VLX_WARN("the descriptor limit %llu allows %zu connections, not %zu; raise LimitNOFILE",
+             static_cast<unsigned long long>(limit.rlim_cur), cap, config_.maxConnections);
+    return cap;
 }
 
 bool ServiceApp::start(std::string& error) {
@@ -88,58 +152,94 @@ bool ServiceApp::start(std::string& error) {
     options.timeoutMs = config_.apertiumTimeoutMs;
     apertium_ = std::make_unique<ApertiumPool>(options);
     if (!apertium_->start(error)) return false;
-    router_ = std::make_unique<TranslatorRouter>(std::vector<Translator*>{libre_.get(), apertium_.get()});
+    router_ = std::make_unique<TranslatorRouter>(std::vector<Translator*>{libre_.get(), apertium_.get()},
+                                                 config_.pivot);
 
     dictionaries_ = std::make_unique<FreeDictLibrary>(config_.freedictDir);
     if (!dictionaries_->preload(config_.freedictPreload, error)) return false;
 
+    LaneOptions fast;
+    fast.workers = config_.fastThreads;
+    fast.maxWaiting = config_.fastQueue;
+    fast.maxWaitingPerLane = config_.fastQueue;
+    fastLane_ = std::make_unique<LaneScheduler>(fast);
+    fastLane_->setConcurrency(kFastLane, config_.fastThreads);
+
+    LaneOptions translation;
+    translation.workers = config_.threads;
+    translation.maxWaiting = config_.queue;
+    translation.maxWaitingPerLane = config_.directionQueue;
+    translationLanes_ = std::make_unique<LaneScheduler>(translation);
+    for (const auto& pair : libre_->pairs())
+        translationLanes_->setConcurrency(libre_->lane(pair.source, pair.target), libre_->laneConcurrency());
+
     HttpServerOptions http;
-    http.workerThreads = config_.threads;
-    http.queueCapacity = config_.queue;
+    unsigned cores = std::thread::hardware_concurrency();
+    http.ioThreads = config_.ioThreads > 0 ? config_.ioThreads
+                                           : static_cast<int>(std::min(4u, std::max(1u, cores)));
     http.maxTargetBytes = config_.maxUrlBytes;
     http.headerTimeoutMs = config_.headerTimeoutMs;
     http.idleTimeoutMs = config_.idleTimeoutMs;
-    http.maxConnections = config_.maxConnections;
+    http.maxConnections = connectionCap();
     server_ = std::make_unique<HttpServer>(
-        http, [this](const HttpRequest& r) { return handle(r); },
+        http, [this](const HttpRequest& r, std::shared_ptr<Responder> responder) {
+            handle(r, std::move(responder));
+        },
         [](int status, const std::string& message, const std::string& path) {
             return isAjax(path) ? envelopeError(status, message) : plain(status, message);
         });
     if (!server_->listen(config_.host, config_.port, error)) return false;
-    VLX_INFO("listening on %s:%d", config_.host.c_str(), server_->boundPort());
+    VLX_INFO("listening on %s:%d (%d event threads, %zu connections)", config_.host.c_str(),
+             server_->boundPort(), http.ioThreads, http.maxConnections);
     return true;
 }
 
-void ServiceApp::run() { server_->run(); }
+void ServiceApp::run() {
+    std::string error;
+    if (!server_->start(error)) {
+        VLX_ERROR("cannot serve: %s", error.c_str());
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock(runMutex_);
+        runCv_.wait(lock, [this] { return stopRequested_; });
+    }
+    // Waiting requests get 503 first, then the workers finish what they run.
+    server_->stop();
+    fastLane_->stop();
+    translationLanes_->stop();
+}
 
 void ServiceApp::stop() {
-    if (server_) server_->stop();
-}
-
-HttpResponse ServiceApp::handle(const HttpRequest& request) {
-    auto began = std::chrono::steady_clock::now();
-    HttpResponse response = route(request);
-    if (config_.logRequests) {
-        auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - began)
-                      .count();
-        // The path only: the query carries the key and the user's text.
-        VLX_INFO("%s %s %d %lldus", request.method.c_str(), request.path.c_str(), response.status,
-                 static_cast<long long>(us));
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        stopRequested_ = true;
     }
-    return response;
+    runCv_.notify_all();
 }
 
-HttpResponse ServiceApp::route(const HttpRequest& request) {
+void ServiceApp::handle(const HttpRequest& request, std::shared_ptr<Responder> responder) {
+    Reply reply{std::move(responder), request.method, request.path, std::chrono::steady_clock::now(),
+                config_.logRequests};
+    route(request, reply);
+}
+
+void ServiceApp::route(const HttpRequest& request, Reply& reply) {
     const std::string& path = request.path;
-    if (path == kDetectPath) return detect(request);
-    if (path == kTranslatePath) return translate(request);
-    if (path == kPairsPath) return pairs(request);
-    if (path == kDictionaryPath) return dictionary(request);
-    if (path == kCheckVersionPath) return checkVersion();
-    if (path == kDownloadPath) return download();
-    if (isAjax(path)) return envelopeError(404, "unknown endpoint");
-    return plain(404, "not found");
+    if (path == kDetectPath) return reply.send(detect(request));
+    if (path == kTranslatePath) return translate(request, reply);
+    if (path == kPairsPath) return reply.send(pairs(request));
+    if (path == kDictionaryPath) return dictionary(request, reply);
+    if (path == kCheckVersionPath) return inFastLane(reply, [this] { return checkVersion(); });
+    if (path == kDownloadPath) return inFastLane(reply, [this] { return download(); });
+    if (isAjax(path)) return reply.send(envelopeError(404, "unknown endpoint"));
+    reply.send(plain(404, "not found"));
+}
+
+void ServiceApp::inFastLane(Reply& reply, std::function<HttpResponse()> work) {
+    auto admission = fastLane_->submit(kFastLane, [reply, work] { reply.send(work()); });
+    if (admission != LaneScheduler::Admission::Queued)
+        reply.send(plain(503, "the service is busy, try again shortly"));
 }
 
 bool ServiceApp::keyMatches(const std::string& given) const {
@@ -151,19 +251,21 @@ bool ServiceApp::keyMatches(const std::string& given) const {
     return diff == 0;
 }
 
-// Shared front of the keyed endpoints: query, key and, if wanted, q.
-#define VLX_PARSE_KEYED(request, params)                                               \
+// Shared front of the keyed endpoints: query and key.
+#define VLX_PARSE_KEYED(request, params, fail)                                         \
     std::map<std::string, std::string> params;                                        \
     {                                                                                 \
         QueryStatus qs = parseQuery((request).query, params);                         \
-        if (qs != QueryStatus::Ok) return envelopeError(400, describe(qs));           \
+        if (qs != QueryStatus::Ok) fail(envelopeError(400, describe(qs)));            \
         auto key = params.find("key");                                                \
         if (key == params.end() || !keyMatches(key->second))                          \
-            return envelopeError(403, "missing or invalid API key");                  \
+            fail(envelopeError(403, "missing or invalid API key"));                   \
     }
+#define VLX_RETURN(response) return response
+#define VLX_REPLY(response) return reply.send(response)
 
 HttpResponse ServiceApp::detect(const HttpRequest& request) {
-    VLX_PARSE_KEYED(request, params)
+    VLX_PARSE_KEYED(request, params, VLX_RETURN)
     auto q = params.find("q");
     if (q == params.end() || q->second.empty()) return envelopeError(400, "missing text (q)");
     if (q->second.size() > config_.maxTextBytes)
@@ -173,83 +275,130 @@ HttpResponse ServiceApp::detect(const HttpRequest& request) {
     return envelope(200, detectionEnvelope(d.language, d.reliable, d.confidence));
 }
 
-HttpResponse ServiceApp::translate(const HttpRequest& request) {
-    VLX_PARSE_KEYED(request, params)
+void ServiceApp::translate(const HttpRequest& request, Reply& reply) {
+    VLX_PARSE_KEYED(request, params, VLX_REPLY)
     auto q = params.find("q");
     auto pair = params.find("langpair");
-    if (q == params.end() || q->second.empty()) return envelopeError(400, "missing text (q)");
+    if (q == params.end() || q->second.empty()) VLX_REPLY(envelopeError(400, "missing text (q)"));
     if (q->second.size() > config_.maxTextBytes)
-        return envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
-                                      " bytes");
+        VLX_REPLY(envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
+                                         " bytes"));
     std::string source, target;
     if (pair == params.end() || !splitPair(pair->second, source, target))
-        return envelopeError(400, "langpair must be SOURCE|TARGET (SOURCE may be empty)");
+        VLX_REPLY(envelopeError(400, "langpair must be SOURCE|TARGET (SOURCE may be empty)"));
 
     std::string detected;
     if (source.empty()) {
         Detection d = detectLanguage(q->second);
         if (d.language.empty())
-            return envelopeError(400, "the source language could not be detected");
+            VLX_REPLY(envelopeError(400, "the source language could not be detected"));
         detected = d.language;
         source = d.language;
     }
-    TranslateResult result = router_->translate(source, target, q->second);
-    switch (result.status) {
-        case TranslateStatus::Ok:
-            return envelope(200, translationEnvelope(result.text, detected));
-        case TranslateStatus::UnsupportedPair:
-            return envelopeError(400, "the language pair " + source + "|" + target +
-                                          (detected.empty() ? "" : " (source detected)") +
-                                          " is not supported");
-        case TranslateStatus::Busy:
-            return envelopeError(503, "the translation engine is busy, try again shortly");
-        case TranslateStatus::EngineFailed:
-            break;
+    // Nothing to translate; the client recognises the unchanged text.
+    if (sameLanguage(source, target)) VLX_REPLY(envelope(200, translationEnvelope(q->second, detected)));
+
+    auto job = std::make_shared<TranslationJob>();
+    job->steps = router_->plan(source, target);
+    if (job->steps.empty())
+        VLX_REPLY(envelopeError(400, "the language pair " + source + "|" + target +
+                                         (detected.empty() ? "" : " (source detected)") +
+                                         " is not supported"));
+    job->reply = reply;
+    job->text = q->second;
+    job->detected = detected;
+    runStep(job, 0, false);
+}
+
+void ServiceApp::runStep(std::shared_ptr<TranslationJob> job, size_t index, bool continuation) {
+    const TranslationStep& step = job->steps[index];
+    auto admission = translationLanes_->submit(
+        step.lane,
+        [this, job, index] {
+            const TranslationStep& step = job->steps[index];
+            TranslateResult result = step.engine->translate(step.source, step.target, job->text);
+            switch (result.status) {
+                case TranslateStatus::Ok:
+                    if (index + 1 < job->steps.size()) {
+                        job->text = std::move(result.text);
+                        return runStep(job, index + 1, true);
+                    }
+                    return job->reply.send(envelope(200, translationEnvelope(result.text, job->detected)));
+                case TranslateStatus::UnsupportedPair:
+                    return job->reply.send(envelopeError(400, result.error));
+                case TranslateStatus::Busy:
+                    return job->reply.send(
+                        envelopeError(503, "the translation engine is busy, try again shortly"));
+                case TranslateStatus::EngineFailed:
+                    break;
+            }
+            VLX_ERROR("translate %s|%s: %s", step.source.c_str(), step.target.c_str(),
+                      result.error.c_str());
+            job->reply.send(envelopeError(500, "translation failed: " + result.error));
+        },
+        continuation);
+    switch (admission) {
+        case LaneScheduler::Admission::Queued:
+            return;
+        case LaneScheduler::Admission::Stopped:
+            return job->reply.send(envelopeError(503, "the service is shutting down"));
+        case LaneScheduler::Admission::LaneFull:
+        case LaneScheduler::Admission::AllFull:
+            return job->reply.send(
+                envelopeError(503, "the translation engine is busy, try again shortly"));
     }
-    VLX_ERROR("translate %s|%s: %s", source.c_str(), target.c_str(), result.error.c_str());
-    return envelopeError(500, "translation failed: " + result.error);
 }
 
 HttpResponse ServiceApp::pairs(const HttpRequest& request) {
-    VLX_PARSE_KEYED(request, params)
+    VLX_PARSE_KEYED(request, params, VLX_RETURN)
     std::vector<PairListing> translation, dictionary;
     for (const auto& offer : router_->offers())
-        translation.push_back({offer.pair.source, offer.pair.target, offer.engine});
-    for (const auto& p : dictionaries_->pairs()) dictionary.push_back({p.source, p.target, "freedict"});
+        translation.push_back({offer.pair.source, offer.pair.target, offer.engine, offer.via});
+    for (const auto& p : dictionaries_->pairs()) dictionary.push_back({p.source, p.target, "freedict", ""});
     return envelope(200, pairsEnvelope(translation, dictionary));
 }
 
-HttpResponse ServiceApp::dictionary(const HttpRequest& request) {
+void ServiceApp::dictionary(const HttpRequest& request, Reply& reply) {
     std::map<std::string, std::string> params;
     QueryStatus qs = parseQuery(request.query, params);
-    if (qs != QueryStatus::Ok) return page(400, describe(qs), {});
+    if (qs != QueryStatus::Ok) VLX_REPLY(page(400, describe(qs), {}));
     auto q = params.find("q");
     auto pair = params.find("langpair");
-    if (q == params.end() || q->second.empty()) return page(400, "missing word (q)", {});
-    if (q->second.size() > config_.maxTextBytes) return page(413, "the word is too long", {});
+    if (q == params.end() || q->second.empty()) VLX_REPLY(page(400, "missing word (q)", {}));
+    if (q->second.size() > config_.maxTextBytes) VLX_REPLY(page(413, "the word is too long", {}));
     std::string source, target;
     if (pair == params.end() || !splitPair(pair->second, source, target) || source.empty())
-        return page(400, "langpair must be SOURCE|TARGET", {});
+        VLX_REPLY(page(400, "langpair must be SOURCE|TARGET", {}));
 
-    std::string error;
-    auto dict = dictionaries_->forPair(source, target, error);
-    if (!dict) {
-        if (!error.empty()) {
+    bool installed = false;
+    std::string word = q->second;
+    if (auto loaded = dictionaries_->loadedForPair(source, target, installed))
+        VLX_REPLY(lookUp(*loaded, word));
+    if (!installed) VLX_REPLY(page(404, word, {}));
+    // Loading reads the whole index, which must not hold the event thread.
+    auto admission = fastLane_->submit(kFastLane, [this, reply, source, target, word] {
+        std::string error;
+        auto dict = dictionaries_->forPair(source, target, error);
+        if (!dict) {
             VLX_ERROR("dictionary %s|%s: %s", source.c_str(), target.c_str(), error.c_str());
-            return page(500, q->second, {});
+            return reply.send(page(500, word, {}));
         }
-        return page(404, q->second, {});
-    }
+        reply.send(lookUp(*dict, word));
+    });
+    if (admission != LaneScheduler::Admission::Queued) reply.send(page(503, word, {}));
+}
+
+HttpResponse ServiceApp::lookUp(FreeDictDictionary& dictionary, const std::string& word) {
     std::vector<std::string> meanings;
     std::set<std::string> seen;
-    for (const auto& entry : dict->lookup(q->second)) {
+    for (const auto& entry : dictionary.lookup(word)) {
         for (auto& meaning : meaningsOfEntry(entry)) {
             if (meanings.size() >= kMaxMeanings) break;
             meaning = truncateUtf8(meaning, kMaxMeaningBytes);
             if (seen.insert(meaning).second) meanings.push_back(meaning);
         }
     }
-    return page(meanings.empty() ? 404 : 200, q->second, meanings);
+    return page(meanings.empty() ? 404 : 200, word, meanings);
 }
 
 HttpResponse ServiceApp::checkVersion() {
@@ -267,7 +416,8 @@ HttpResponse ServiceApp::download() {
     if (!release) return plain(503, "no release is available");
     HttpResponse r;
     r.contentType = "application/octet-stream";
-    r.body = release->bytes;
+    // Served from the release's own bytes, which live as long as the answer.
+    r.sharedBody = std::shared_ptr<const std::string>(release, &release->bytes);
     return r;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "config/ServiceConfig.h"
@@ -7,6 +10,7 @@
 #include "engines/ApertiumPool.h"
 #include "engines/LibreTranslateClient.h"
 #include "engines/TranslatorRouter.h"
+#include "lanes/LaneScheduler.h"
 #include "net/HttpServer.h"
 #include "update/ReleaseStore.h"
 
@@ -14,6 +18,15 @@ namespace vlx {
 
 // The whole service: engines, the endpoints the client calls, and the
 // HTTP server that carries them.
+//
+// Where a request is answered:
+// - on the HTTP event thread at once: detection, the pair list, every
+//   refusal, and dictionary lookups in a dictionary that is loaded;
+// - in the fast lane (its own workers): dictionary loads and the update
+//   check and download, which may read files;
+// - in the lane of its translation direction: translations, one at a time
+//   per direction, so a slow or stopped direction holds only its own lane.
+// A full lane answers 503 at once.
 class ServiceApp {
 public:
     explicit ServiceApp(ServiceConfig config);
@@ -26,17 +39,26 @@ public:
     int port() const { return server_ ? server_->boundPort() : 0; }
 
     ApertiumPool& apertium() { return *apertium_; }
-    HttpResponse handle(const HttpRequest& request);
+    LaneScheduler& translationLanes() { return *translationLanes_; }
+
+    struct Reply;
+    void handle(const HttpRequest& request, std::shared_ptr<Responder> responder);
 
 private:
-    HttpResponse route(const HttpRequest& request);
+    struct TranslationJob;
+
+    void route(const HttpRequest& request, Reply& reply);
     HttpResponse detect(const HttpRequest& request);
-    HttpResponse translate(const HttpRequest& request);
+    void translate(const HttpRequest& request, Reply& reply);
+    void runStep(std::shared_ptr<TranslationJob> job, size_t step, bool continuation);
     HttpResponse pairs(const HttpRequest& request);
-    HttpResponse dictionary(const HttpRequest& request);
+    void dictionary(const HttpRequest& request, Reply& reply);
+    HttpResponse lookUp(FreeDictDictionary& dictionary, const std::string& word);
+    void inFastLane(Reply& reply, std::function<HttpResponse()> work);
     HttpResponse checkVersion();
     HttpResponse download();
     bool keyMatches(const std::string& given) const;
+    size_t connectionCap();
 
     ServiceConfig config_;
     std::unique_ptr<ApertiumPool> apertium_;
@@ -44,7 +66,13 @@ private:
     std::unique_ptr<TranslatorRouter> router_;
     std::unique_ptr<FreeDictLibrary> dictionaries_;
     std::unique_ptr<ReleaseStore> release_;
+    std::unique_ptr<LaneScheduler> fastLane_;
+    std::unique_ptr<LaneScheduler> translationLanes_;
     std::unique_ptr<HttpServer> server_;
+
+    std::mutex runMutex_;
+    std::condition_variable runCv_;
+    bool stopRequested_ = false;
 };
 
 }  // namespace vlx

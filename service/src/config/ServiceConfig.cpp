@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/ApertiumModes.h"
+
 namespace vlx {
 
 const char* const kDefaultApiKey =
@@ -45,6 +47,11 @@ std::vector<std::string> splitList(const std::string& value) {
         if (!item.empty()) out.push_back(item);
     }
     return out;
+}
+
+bool isMode(const std::string& s) {
+    ModeName name;
+    return parseModeName(s, name) && s.find('.') == std::string::npos;
 }
 
 bool isDirection(const std::string& s) {
@@ -88,12 +95,26 @@ bool applySetting(ServiceConfig& c, const std::string& rawName, const std::strin
         if (value.empty() || !std::all_of(value.begin(), value.end(), isKeyCharacter))
             return error = "api_key must be non-empty and use only A-Z a-z 0-9 - _", false;
         c.apiKey = value;
+    } else if (name == "io_threads") {
+        if (!number(0, 64)) return false;
+        c.ioThreads = static_cast<int>(n);
     } else if (name == "threads") {
         if (!number(1, 256)) return false;
         c.threads = static_cast<int>(n);
     } else if (name == "queue") {
         if (!number(1, 100000)) return false;
         c.queue = static_cast<size_t>(n);
+    } else if (name == "direction_queue") {
+        if (!number(1, 100000)) return false;
+        c.directionQueue = static_cast<size_t>(n);
+    } else if (name == "fast_threads") {
+        if (!number(1, 64)) return false;
+        c.fastThreads = static_cast<int>(n);
+    } else if (name == "fast_queue") {
+        if (!number(1, 100000)) return false;
+        c.fastQueue = static_cast<size_t>(n);
+    } else if (name == "pivot") {
+        if (!parseBool(value, c.pivot)) return error = "pivot must be true or false", false;
     } else if (name == "max_url_bytes") {
         if (!number(256, 1 << 20)) return false;
         c.maxUrlBytes = static_cast<size_t>(n);
@@ -116,7 +137,7 @@ bool applySetting(ServiceConfig& c, const std::string& rawName, const std::strin
     } else if (name == "apertium_preload") {
         c.apertiumPreload = splitList(value);
         for (const auto& d : c.apertiumPreload)
-            if (!isDirection(d)) return error = "apertium_preload: not a direction like eng-spa: " + d, false;
+            if (!isMode(d)) return error = "apertium_preload: not a mode like eng-spa or fr-es: " + d, false;
     } else if (name == "apertium_memory_mib") {
         if (!number(16, 1 << 20)) return false;
         c.apertiumMemoryMib = static_cast<size_t>(n);
@@ -236,18 +257,30 @@ Every setting can be given in the config file as "name = value" or as a flag
   --port N                    TCP port (default 8089; 0 picks a free one)
   --api-key KEY               key the client must send as key= (default: the
                               client's built-in key; never logged)
-  --threads N                 worker threads (default 8)
-  --queue N                   requests waiting for a worker before 503 (default 64)
+  --io-threads N              HTTP event threads (default 0: one per core, at most 4)
+  --threads N                 translation workers (default 8)
+  --queue N                   translations waiting in all directions before 503
+                              (default 64)
+  --direction-queue N         translations waiting for one direction before 503
+                              (default 16)
+  --fast-threads N            workers for dictionary loads and update checks
+                              (default 2)
+  --fast-queue N              requests waiting for those workers before 503
+                              (default 64)
   --max-url-bytes N           longest request target (default 8192)
   --max-text-bytes N          longest decoded q (default 4096)
-  --header-timeout-ms N       time to send a complete request head (default 10000)
-  --idle-timeout-ms N         idle keep-alive connection lifetime (default 5000)
+  --header-timeout-ms N       time from waiting for a request to its complete
+                              head (default 10000)
+  --idle-timeout-ms N         longest time with no bytes moving on a connection,
+                              in whole seconds (default 5000)
   --max-connections N         open connections at most (default 1024)
   --log-requests BOOL         one log line per request (default true)
   --apertium-modes DIR        Apertium mode files (default /usr/share/apertium/modes)
   --apertium-preload LIST     directions started at once, e.g. eng-spa,spa-eng
   --apertium-memory-mib N     memory budget of on-demand pipelines (default 1024)
   --apertium-timeout-ms N     longest time for one translation (default 20000)
+  --pivot BOOL                translate through a middle language when no
+                              direct pair exists (default true)
   --freedict-dir DIR          FreeDict dictionaries (default /usr/share/dictd)
   --freedict-preload LIST     dictionaries loaded at once, e.g. eng-deu,deu-eng
   --release-dir DIR           update release folder holding VERSION and

@@ -16,8 +16,12 @@ struct ServiceConfig {
     int port = 8089;
     std::string apiKey = kDefaultApiKey;
 
-    int threads = 8;
-    size_t queue = 64;
+    int ioThreads = 0;       // HTTP event threads; 0: one per core, at most 4
+    int threads = 8;         // translation workers
+    size_t queue = 64;       // translations waiting in all directions together
+    size_t directionQueue = 16;  // translations waiting for one direction
+    int fastThreads = 2;     // workers for dictionary loads and update checks
+    size_t fastQueue = 64;
     size_t maxUrlBytes = 8192;
     size_t maxTextBytes = 4096;  // decoded q
     int headerTimeoutMs = 10000;
@@ -29,6 +33,7 @@ struct ServiceConfig {
     std::vector<std::string> apertiumPreload = {"eng-spa", "spa-eng"};
     size_t apertiumMemoryMib = 1024;
     int apertiumTimeoutMs = 20000;
+    bool pivot = true;  // translate through a middle language when no direct pair exists
 
     std::string freedictDir = "/usr/share/dictd";
     std::vector<std::string> freedictPreload;

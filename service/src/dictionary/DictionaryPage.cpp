@@ -21,6 +21,20 @@ std::string htmlEscape(const std::string& text) {
     return out;
 }
 
+std::string meaningText(const std::string& meaning) {
+    std::string out;
+    out.reserve(meaning.size());
+    for (char c : meaning) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '\r' || c == '\n' || c == '\t')
+            out.push_back(' ');
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 std::string truncateUtf8(const std::string& text, size_t maxBytes) {
     if (text.size() <= maxBytes) return text;
     size_t cut = maxBytes;
@@ -41,7 +55,7 @@ std::string dictionaryPage(const std::string& word, const std::vector<std::strin
         out += "<div class=\"dct-elb\">\n";
         for (const auto& meaning : meanings) {
             out += "<span class=\"dct-tt\">";
-            out += htmlEscape(meaning);
+            out += meaningText(meaning);
             out += "</span>\n";
         }
         out += "</div>\n";

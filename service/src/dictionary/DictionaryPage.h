@@ -6,6 +6,11 @@ namespace vlx {
 
 std::string htmlEscape(const std::string& text);
 
+// A meaning as the client reads it: it copies the text of an entry up to the
+// next "<" and decodes no entities, so only "<" is escaped (a browser shows
+// the page the same); line breaks and tabs become spaces.
+std::string meaningText(const std::string& meaning);
+
 // The dictionary answer page. The client reads it by markers: the
 // class "dct-elb" opens the entry list, each meaning is the text of one
 // span of class "dct-tt" whose closing tag is followed directly by a line

@@ -185,16 +185,36 @@ std::vector<std::string> FreeDictDictionary::lookup(const std::string& word) {
 }
 
 FreeDictLibrary::FreeDictLibrary(std::string folder) : folder_(std::move(folder)) {
-    static const std::regex name("^freedict-([a-z]{3}-[a-z]{3})\\.index$");
+    static const std::regex name("^freedict-([a-z]{3})-([a-z]{3})\\.index$");
     if (DIR* dir = opendir(folder_.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::smatch m;
             std::string file = entry->d_name;
-            if (std::regex_match(file, m, name)) installed_.push_back(m[1].str());
+            if (std::regex_match(file, m, name)) installed_.push_back(m[1].str() + "-" + m[2].str());
         }
         closedir(dir);
     }
     std::sort(installed_.begin(), installed_.end());
+    // Each client pair gets the dictionary named with its most specific
+    // codes ("nob" before "nor"); one client code may have several names.
+    auto rank = [](const std::string& client, const std::string& code) {
+        auto codes = engineCodesFor(client);
+        return static_cast<size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+    };
+    std::map<std::pair<std::string, std::string>, size_t> ranks;
+    for (const auto& dictionary : installed_) {
+        std::string from = dictionary.substr(0, 3), to = dictionary.substr(4, 3);
+        for (const auto& s : clientCodesForEngineCode(from))
+            for (const auto& t : clientCodesForEngineCode(to)) {
+                if (sameLanguage(s, t)) continue;
+                size_t r = rank(s, from) + rank(t, to);
+                auto key = std::make_pair(s, t);
+                auto it = ranks.find(key);
+                if (it != ranks.end() && it->second <= r) continue;
+                ranks[key] = r;
+                byPair_[key] = dictionary;
+            }
+    }
 }
 
 bool FreeDictLibrary::preload(const std::vector<std::string>& names, std::string& error) {
@@ -205,9 +225,14 @@ bool FreeDictLibrary::preload(const std::vector<std::string>& names, std::string
 
 std::shared_ptr<FreeDictDictionary> FreeDictLibrary::load(const std::string& name,
                                                           std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = loaded_.find(name);
-    if (it != loaded_.end()) return it->second;
+    // Loads run one at a time and outside the map's lock, so a lookup in a
+    // loaded dictionary never waits for another one being read.
+    std::lock_guard<std::mutex> loading(loadMutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = loaded_.find(name);
+        if (it != loaded_.end()) return it->second;
+    }
     if (std::find(installed_.begin(), installed_.end(), name) == installed_.end()) {
         error = "dictionary " + name + " is not installed in " + folder_;
         return nullptr;
@@ -216,25 +241,38 @@ std::shared_ptr<FreeDictDictionary> FreeDictLibrary::load(const std::string& nam
     std::string base = folder_ + "/freedict-" + name;
     if (!dictionary->load(base + ".index", base + ".dict.dz", error)) return nullptr;
     VLX_INFO("freedict: loaded %s (%zu headwords)", name.c_str(), dictionary->headwordCount());
+    std::lock_guard<std::mutex> lock(mutex_);
     loaded_[name] = dictionary;
     return dictionary;
+}
+
+std::string FreeDictLibrary::nameFor(const std::string& source, const std::string& target) const {
+    auto it = byPair_.find({canonicalClientCode(source), canonicalClientCode(target)});
+    return it == byPair_.end() ? std::string() : it->second;
 }
 
 std::shared_ptr<FreeDictDictionary> FreeDictLibrary::forPair(const std::string& source,
                                                              const std::string& target,
                                                              std::string& error) {
-    std::string s = clientCodeToIso3(source), t = clientCodeToIso3(target);
-    if (s.empty() || t.empty()) return nullptr;
-    std::string name = s + "-" + t;
-    if (std::find(installed_.begin(), installed_.end(), name) == installed_.end()) return nullptr;
+    std::string name = nameFor(source, target);
+    if (name.empty()) return nullptr;
     return load(name, error);
+}
+
+std::shared_ptr<FreeDictDictionary> FreeDictLibrary::loadedForPair(const std::string& source,
+                                                                   const std::string& target,
+                                                                   bool& installed) {
+    std::string name = nameFor(source, target);
+    installed = !name.empty();
+    if (!installed) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second;
 }
 
 std::vector<LanguagePair> FreeDictLibrary::pairs() const {
     std::vector<LanguagePair> out;
-    for (const auto& name : installed_)
-        for (const auto& s : iso3ToClientCodes(name.substr(0, 3)))
-            for (const auto& t : iso3ToClientCodes(name.substr(4, 3))) out.push_back({s, t});
+    for (const auto& entry : byPair_) out.push_back({entry.first.first, entry.first.second});
     return out;
 }
 

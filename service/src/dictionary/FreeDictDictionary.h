@@ -53,6 +53,12 @@ public:
     // when one exists but cannot be read.
     std::shared_ptr<FreeDictDictionary> forPair(const std::string& source, const std::string& target,
                                                 std::string& error);
+    // Never waits for a file: the dictionary if it is loaded already, else
+    // null, with installed telling whether one exists for the pair.
+    std::shared_ptr<FreeDictDictionary> loadedForPair(const std::string& source, const std::string& target,
+                                                      bool& installed);
+    // The installed dictionary ("eng-deu") for a pair of client codes; "" when none.
+    std::string nameFor(const std::string& source, const std::string& target) const;
     std::vector<LanguagePair> pairs() const;
 
 private:
@@ -60,7 +66,9 @@ private:
 
     std::string folder_;
     std::vector<std::string> installed_;  // "eng-deu", ...
-    std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, std::string> byPair_;  // client codes -> name
+    std::mutex loadMutex_;  // one load at a time
+    std::mutex mutex_;      // guards loaded_
     std::map<std::string, std::shared_ptr<FreeDictDictionary>> loaded_;
 };
 

@@ -225,6 +225,7 @@ bool ApertiumPipeline::start(std::string& error) {
             return false;
         }
         pids_.push_back(pid);
+        reaped_.push_back(false);
         previous = fds[0];
     }
     fromLast_ = previous;
@@ -235,12 +236,20 @@ bool ApertiumPipeline::start(std::string& error) {
 
 bool ApertiumPipeline::alive() {
     if (pids_.empty()) return false;
-    for (pid_t pid : pids_) {
+    bool all = true;
+    for (size_t i = 0; i < pids_.size(); ++i) {
+        if (reaped_[i]) {
+            all = false;
+            continue;
+        }
         int status;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno == ECHILD)) return false;
+        pid_t r = waitpid(pids_[i], &status, WNOHANG);
+        if (r == pids_[i] || (r < 0 && errno == ECHILD)) {
+            reaped_[i] = true;
+            all = false;
+        }
     }
-    return true;
+    return all;
 }
 
 bool ApertiumPipeline::translate(const std::string& text, std::string& translation,
@@ -249,8 +258,12 @@ bool ApertiumPipeline::translate(const std::string& text, std::string& translati
         error = "pipeline not running";
         return false;
     }
+    // The closing format blank carries a number of its own. Stages pass
+    // blanks through unchanged, so it comes back last only when every stage
+    // has handled the whole text.
+    std::string endMark = "[vlx" + std::to_string(++sequence_) + "\n]";
     std::string input = escapeForApertium(text);
-    input += "[][\n]";
+    input += "[]" + endMark;
     input.push_back('\0');
 
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
@@ -302,6 +315,16 @@ bool ApertiumPipeline::translate(const std::string& text, std::string& translati
             }
         }
     }
+    size_t end = output.find_last_not_of(" \t\r\n");
+    bool complete = end != std::string::npos && end + 1 >= endMark.size() &&
+                    output.compare(end + 1 - endMark.size(), endMark.size(), endMark) == 0;
+    bool running = alive();
+    if (!complete || !pending_.empty() || !running) {
+        error = !running ? "a stage of the pipeline ended during the translation"
+                         : "the pipeline lost part of the text";
+        stop();
+        return false;
+    }
     translation = unformatApertiumOutput(output);
     return true;
 }
@@ -310,20 +333,25 @@ void ApertiumPipeline::stop() {
     if (toFirst_ >= 0) close(toFirst_);
     if (fromLast_ >= 0) close(fromLast_);
     toFirst_ = fromLast_ = -1;
-    for (pid_t pid : pids_) kill(pid, SIGKILL);
-    for (pid_t pid : pids_) {
+    for (size_t i = 0; i < pids_.size(); ++i)
+        if (!reaped_[i]) kill(pids_[i], SIGKILL);
+    for (size_t i = 0; i < pids_.size(); ++i) {
+        if (reaped_[i]) continue;
         int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(pids_[i], &status, 0) < 0 && errno == EINTR) {
         }
     }
     pids_.clear();
+    reaped_.clear();
     pending_.clear();
 }
 
 size_t ApertiumPipeline::residentBytes() const {
     size_t total = 0;
     long page = sysconf(_SC_PAGESIZE);
-    for (pid_t pid : pids_) {
+    for (size_t i = 0; i < pids_.size(); ++i) {
+        if (reaped_[i]) continue;
+        pid_t pid = pids_[i];
         std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
         size_t size = 0, resident = 0;
         if (statm >> size >> resident) total += resident * static_cast<size_t>(page);

@@ -34,10 +34,13 @@ public:
     ApertiumPipeline& operator=(const ApertiumPipeline&) = delete;
 
     bool start(std::string& error);
-    // False once any stage has exited.
+    // False once any stage has exited; an exited stage is reaped here.
     bool alive();
-    // One text at a time (the caller serialises). On failure the pipeline is
-    // stopped and must be replaced.
+    // One text at a time (the caller serialises). Succeeds only when the
+    // text's own end mark came back through every stage and all stages are
+    // still running afterwards: a stage that dies makes the later ones flush
+    // what they hold, which must not pass for a translation. On failure the
+    // pipeline is stopped and must be replaced.
     bool translate(const std::string& text, std::string& translation, std::string& error);
     void stop();
 
@@ -48,6 +51,8 @@ private:
     std::vector<StageCommand> stages_;
     int timeoutMs_;
     std::vector<pid_t> pids_;
+    std::vector<bool> reaped_;  // a reaped pid may belong to another process by now
+    unsigned long sequence_ = 0;
     int toFirst_ = -1;
     int fromLast_ = -1;
     std::string pending_;  // output read past the last NUL (should stay empty)

@@ -1,7 +1,6 @@
 #include "engines/ApertiumPool.h"
 
 #include <dirent.h>
-#include <regex>
 
 #include "protocol/LanguageCodes.h"
 #include "util/Log.h"
@@ -12,10 +11,9 @@ ApertiumPool::ApertiumPool(ApertiumOptions options) : options_(std::move(options
 
 ApertiumPool::~ApertiumPool() { stopAll(); }
 
-std::string ApertiumPool::directionFor(const std::string& source, const std::string& target) {
-    std::string s = clientCodeToIso3(source), t = clientCodeToIso3(target);
-    if (s.empty() || t.empty()) return {};
-    return s + "-" + t;
+std::string ApertiumPool::modeFor(const std::string& source, const std::string& target) const {
+    auto it = modes_.find({canonicalClientCode(source), canonicalClientCode(target)});
+    return it == modes_.end() ? std::string() : it->second;
 }
 
 bool ApertiumPool::start(std::string& error) {
@@ -24,32 +22,68 @@ bool ApertiumPool::start(std::string& error) {
         error = "cannot open the Apertium modes folder " + options_.modesDir;
         return false;
     }
-    // Only plain directions ("eng-spa"); variants such as "eng-cat_valencia"
-    // have no code in the client's catalogue.
-    static const std::regex plain("^([a-z]{3})-([a-z]{3})\\.mode$");
+    // Directions named with ISO 639-3 or 639-1 codes, with or without a
+    // variant ("eng-spa", "fr-es", "eng-hbs_SR"); debugging modes with more
+    // parts are left out.
     while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        std::smatch m;
-        if (std::regex_match(name, m, plain)) directions_.insert(m[1].str() + "-" + m[2].str());
+        std::string file = entry->d_name;
+        if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".mode") != 0) continue;
+        ModeName name;
+        if (parseModeName(file, name)) installed_.insert(file.substr(0, file.size() - 5));
     }
     closedir(dir);
+    modes_ = resolveModes(std::vector<std::string>(installed_.begin(), installed_.end()));
 
-    for (const auto& direction : options_.preload) {
-        if (!directions_.count(direction)) {
-            error = "preloaded direction " + direction + " is not installed in " + options_.modesDir;
+    for (const auto& mode : options_.preload) {
+        if (!installed_.count(mode)) {
+            error = "preloaded direction " + mode + " is not installed in " + options_.modesDir;
             return false;
         }
-        auto slot = slotFor(direction);
+        auto slot = slotFor(mode);
         std::lock_guard<std::mutex> lock(slot->mutex);
         slot->pinned = true;
-        if (!startPipeline(direction, *slot, error)) return false;
+        if (!startPipeline(mode, *slot, error)) return false;
     }
-    VLX_INFO("apertium: %zu directions installed, %zu preloaded", directions_.size(),
-             options_.preload.size());
+    VLX_INFO("apertium: %zu modes installed serving %zu pairs, %zu preloaded", installed_.size(),
+             modes_.size(), options_.preload.size());
+    reaper_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(reaperMutex_);
+        while (!reaperStop_) {
+            reaperCv_.wait_for(lock, std::chrono::milliseconds(options_.reapIntervalMs));
+            if (reaperStop_) break;
+            lock.unlock();
+            reapIdle();
+            lock.lock();
+        }
+    });
     return true;
 }
 
+void ApertiumPool::reapIdle() {
+    std::vector<std::pair<std::string, std::shared_ptr<Slot>>> slots;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots.assign(slots_.begin(), slots_.end());
+    }
+    for (auto& entry : slots) {
+        std::unique_lock<std::mutex> lock(entry.second->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || !entry.second->pipeline || entry.second->pipeline->alive()) continue;
+        VLX_WARN("apertium: a stage of %s ended while idle; stopping it", entry.first.c_str());
+        entry.second->pipeline.reset();  // kills and reaps every stage
+        if (!entry.second->pinned) continue;
+        std::string error;
+        if (!startPipeline(entry.first, *entry.second, error))
+            VLX_ERROR("apertium: restart failed: %s", error.c_str());
+    }
+}
+
 void ApertiumPool::stopAll() {
+    {
+        std::lock_guard<std::mutex> lock(reaperMutex_);
+        reaperStop_ = true;
+    }
+    reaperCv_.notify_all();
+    if (reaper_.joinable()) reaper_.join();
     std::map<std::string, std::shared_ptr<Slot>> slots;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -62,16 +96,12 @@ void ApertiumPool::stopAll() {
 }
 
 bool ApertiumPool::supports(const std::string& source, const std::string& target) const {
-    std::string direction = directionFor(source, target);
-    return !direction.empty() && directions_.count(direction) > 0;
+    return !modeFor(source, target).empty();
 }
 
 std::vector<LanguagePair> ApertiumPool::pairs() const {
     std::vector<LanguagePair> out;
-    for (const auto& direction : directions_) {
-        for (const auto& s : iso3ToClientCodes(direction.substr(0, 3)))
-            for (const auto& t : iso3ToClientCodes(direction.substr(4, 3))) out.push_back({s, t});
-    }
+    for (const auto& entry : modes_) out.push_back({entry.first.first, entry.first.second});
     return out;
 }
 
@@ -108,8 +138,8 @@ bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::
 TranslateResult ApertiumPool::translate(const std::string& source, const std::string& target,
                                         const std::string& text) {
     TranslateResult result;
-    std::string direction = directionFor(source, target);
-    if (direction.empty() || !directions_.count(direction)) {
+    std::string direction = modeFor(source, target);
+    if (direction.empty()) {
         result.status = TranslateStatus::UnsupportedPair;
         result.error = "no Apertium direction for " + source + "|" + target;
         return result;
@@ -119,7 +149,7 @@ TranslateResult ApertiumPool::translate(const std::string& source, const std::st
     {
         std::lock_guard<std::mutex> lock(slot->mutex);
         if (slot->pipeline && !slot->pipeline->alive()) {
-            VLX_WARN("apertium: %s had stopped while idle; restarting", direction.c_str());
+            VLX_WARN("apertium: a stage of %s had ended while idle; restarting", direction.c_str());
             slot->pipeline.reset();
         }
         if (!slot->pipeline) {

@@ -1,12 +1,15 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engines/ApertiumModes.h"
 #include "engines/ApertiumPipeline.h"
 #include "engines/Translator.h"
 
@@ -14,17 +17,19 @@ namespace vlx {
 
 struct ApertiumOptions {
     std::string modesDir = "/usr/share/apertium/modes";
-    std::vector<std::string> preload;  // directions such as "eng-spa", started at once, never evicted
+    std::vector<std::string> preload;  // modes such as "eng-spa", started at once, never evicted
     size_t memoryBudgetBytes = 1024ull * 1024 * 1024;
     int timeoutMs = 20000;
+    int reapIntervalMs = 1000;  // how often idle pipelines are checked for dead stages
 };
 
-// Keeps one resident pipeline per translation direction. Preloaded
-// directions start with the service; others start on first use, and when
-// the pipelines together exceed the memory budget the least recently used
-// idle ones are stopped. A pipeline that died while idle is restarted
-// before use; one that fails during a request is restarted and that request
-// gets an error.
+// Keeps one resident pipeline per translation direction (one mode file).
+// Preloaded directions start with the service; others start on first use,
+// and when the pipelines together exceed the memory budget the least
+// recently used idle ones are stopped. A pipeline that fails during a
+// request is restarted and that request gets an error. Idle pipelines are
+// checked every reapIntervalMs: one with a dead stage is stopped, so no
+// stage stays a zombie, and a preloaded one is started again.
 class ApertiumPool : public Translator {
 public:
     explicit ApertiumPool(ApertiumOptions options);
@@ -36,6 +41,10 @@ public:
 
     const char* name() const override { return "apertium"; }
     bool supports(const std::string& source, const std::string& target) const override;
+    // A direction serves one text at a time, so it is its own lane.
+    std::string lane(const std::string& source, const std::string& target) const override {
+        return modeFor(source, target);
+    }
     TranslateResult translate(const std::string& source, const std::string& target,
                               const std::string& text) override;
     std::vector<LanguagePair> pairs() const override;
@@ -45,7 +54,8 @@ public:
     std::vector<std::string> runningDirections();
     size_t residentBytes();
 
-    static std::string directionFor(const std::string& source, const std::string& target);
+    // The mode that serves a pair of client codes ("en", "sr" -> "eng-hbs_SR"); "" when none.
+    std::string modeFor(const std::string& source, const std::string& target) const;
 
 private:
     struct Slot {
@@ -58,11 +68,18 @@ private:
     std::shared_ptr<Slot> slotFor(const std::string& direction);
     bool startPipeline(const std::string& direction, Slot& slot, std::string& error);
     void enforceBudget(const std::string& keep);
+    void reapIdle();
 
     ApertiumOptions options_;
-    std::set<std::string> directions_;  // installed, from the modes folder
+    std::set<std::string> installed_;         // mode names from the modes folder
+    std::map<ClientPair, std::string> modes_;  // the mode chosen for each pair
     std::mutex mutex_;                  // guards slots_
     std::map<std::string, std::shared_ptr<Slot>> slots_;
+
+    std::mutex reaperMutex_;
+    std::condition_variable reaperCv_;
+    bool reaperStop_ = false;
+    std::thread reaper_;
 };
 
 }  // namespace vlx

@@ -30,6 +30,12 @@ public:
     TranslateResult translate(const std::string& source, const std::string& target,
                               const std::string& text) override;
     std::vector<LanguagePair> pairs() const override;
+    std::string lane(const std::string& source, const std::string& target) const override {
+        return "libretranslate " + source + "|" + target;
+    }
+    // A remote server takes several requests at once; a few per pair keep a
+    // slow one from tying up every worker.
+    int laneConcurrency() const override { return 4; }
 
     // Checks that every route's address can be used; false with a reason.
     bool validate(std::string& error) const;

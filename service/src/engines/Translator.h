@@ -31,6 +31,10 @@ public:
     virtual TranslateResult translate(const std::string& source, const std::string& target,
                                       const std::string& text) = 0;
     virtual std::vector<LanguagePair> pairs() const = 0;
+    // Requests with the same lane wait in one queue; at most laneConcurrency()
+    // of them run at once (a resident pipeline serves one text at a time).
+    virtual std::string lane(const std::string& source, const std::string& target) const = 0;
+    virtual int laneConcurrency() const { return 1; }
 };
 
 }  // namespace vlx

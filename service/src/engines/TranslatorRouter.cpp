@@ -1,55 +1,65 @@
 #include "engines/TranslatorRouter.h"
 
-#include "protocol/LanguageCodes.h"
+#include <algorithm>
+#include <set>
 
-#include <strings.h>
+#include "protocol/LanguageCodes.h"
 
 namespace vlx {
 
-bool sameLanguage(const std::string& a, const std::string& b) {
-    if (strcasecmp(a.c_str(), b.c_str()) == 0) return true;
-    // zh-CN and zh-TW share an ISO code but are different scripts.
-    if (clientCodeToIso3(a) == "zho") return false;
-    std::string isoA = clientCodeToIso3(a);
-    return !isoA.empty() && isoA == clientCodeToIso3(b);
-}
-
-bool TranslatorRouter::supports(const std::string& source, const std::string& target) const {
-    if (sameLanguage(source, target)) return true;
+bool TranslatorRouter::direct(const std::string& source, const std::string& target,
+                              TranslationStep& step) const {
     for (auto* engine : engines_)
-        if (engine->supports(source, target)) return true;
+        if (engine->supports(source, target)) {
+            step = {engine, source, target, engine->lane(source, target)};
+            return true;
+        }
     return false;
 }
 
-TranslateResult TranslatorRouter::translate(const std::string& source, const std::string& target,
-                                            const std::string& text) {
-    if (sameLanguage(source, target)) {
-        // Nothing to translate; the client recognises the unchanged text.
-        TranslateResult result;
-        result.status = TranslateStatus::Ok;
-        result.text = text;
-        return result;
-    }
-    for (auto* engine : engines_)
-        if (engine->supports(source, target)) return engine->translate(source, target, text);
-    TranslateResult result;
-    result.status = TranslateStatus::UnsupportedPair;
-    result.error = "the language pair " + source + "|" + target + " is not supported";
-    return result;
-}
-
-std::vector<TranslatorRouter::Offer> TranslatorRouter::offers() const {
-    std::vector<Offer> out;
+TranslatorRouter::TranslatorRouter(std::vector<Translator*> engines, bool pivots)
+    : engines_(std::move(engines)), pivots_(pivots) {
+    // Apertium's largest pairs meet in these languages; the rest follow in
+    // code order so the choice never depends on the order of a folder scan.
+    static const char* const preferred[] = {"en", "es", "ca", "fr", "pt", "it", "sv", "no", "da", "ru"};
+    std::set<std::string> all;
     for (auto* engine : engines_)
         for (const auto& pair : engine->pairs()) {
-            bool shadowed = false;
-            for (const auto& o : out)
-                if (sameLanguage(o.pair.source, pair.source) && sameLanguage(o.pair.target, pair.target) &&
-                    o.pair.source == pair.source && o.pair.target == pair.target)
-                    shadowed = true;
-            if (!shadowed) out.push_back({pair, engine->name()});
+            all.insert(pair.source);
+            all.insert(pair.target);
         }
-    return out;
+    for (const char* code : preferred)
+        if (all.erase(code)) middles_.push_back(code);
+    middles_.insert(middles_.end(), all.begin(), all.end());
+
+    std::set<std::pair<std::string, std::string>> seen;
+    for (auto* engine : engines_)
+        for (const auto& pair : engine->pairs())
+            if (seen.insert({pair.source, pair.target}).second)
+                offers_.push_back({pair, engine->name(), ""});
+    if (!pivots_) return;
+    for (const auto& source : middles_)
+        for (const auto& target : middles_) {
+            if (seen.count({source, target}) || sameLanguage(source, target)) continue;
+            auto steps = plan(source, target);
+            if (steps.size() != 2) continue;
+            std::string engine = steps[0].engine->name();
+            if (engine != steps[1].engine->name()) engine += std::string("+") + steps[1].engine->name();
+            offers_.push_back({{source, target}, engine, steps[0].target});
+        }
+}
+
+std::vector<TranslationStep> TranslatorRouter::plan(const std::string& source,
+                                                    const std::string& target) const {
+    if (sameLanguage(source, target)) return {};
+    TranslationStep first, second;
+    if (direct(source, target, first)) return {first};
+    if (!pivots_) return {};
+    for (const auto& middle : middles_) {
+        if (sameLanguage(middle, source) || sameLanguage(middle, target)) continue;
+        if (direct(source, middle, first) && direct(middle, target, second)) return {first, second};
+    }
+    return {};
 }
 
 }  // namespace vlx

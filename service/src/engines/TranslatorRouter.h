@@ -6,28 +6,42 @@
 
 namespace vlx {
 
-// Picks the engine for a pair: the first engine, in the order given, that
-// offers it. Explicitly configured remote routes go before Apertium so a
-// user can override a local pair.
+// One engine call of a translation.
+struct TranslationStep {
+    Translator* engine;
+    std::string source;  // client codes
+    std::string target;
+    std::string lane;
+};
+
+// Picks the engines for a pair: the first engine, in the order given, that
+// offers it directly. Explicitly configured remote routes go before Apertium
+// so a user can override a local pair. Without a direct engine, and unless
+// pivots are off, the text goes through a middle language that both halves
+// offer (en -> es -> pt), trying the better developed middles first.
 class TranslatorRouter {
 public:
-    explicit TranslatorRouter(std::vector<Translator*> engines) : engines_(std::move(engines)) {}
+    // The engines' pairs must be final (engines started) when the router is made.
+    TranslatorRouter(std::vector<Translator*> engines, bool pivots);
 
-    bool supports(const std::string& source, const std::string& target) const;
-    TranslateResult translate(const std::string& source, const std::string& target,
-                              const std::string& text);
+    // Empty when nothing serves the pair (also for the same language, which
+    // needs no engine: see sameLanguage).
+    std::vector<TranslationStep> plan(const std::string& source, const std::string& target) const;
 
     struct Offer {
         LanguagePair pair;
-        const char* engine;
+        std::string engine;  // "apertium", or "apertium+libretranslate" for mixed pivots
+        std::string via;     // the middle language of a pivot, "" when direct
     };
-    std::vector<Offer> offers() const;
+    const std::vector<Offer>& offers() const { return offers_; }
 
 private:
-    std::vector<Translator*> engines_;
-};
+    bool direct(const std::string& source, const std::string& target, TranslationStep& step) const;
 
-// The same language on both sides (after the client's aliases).
-bool sameLanguage(const std::string& a, const std::string& b);
+    std::vector<Translator*> engines_;
+    bool pivots_;
+    std::vector<std::string> middles_;  // pivot candidates, best first
+    std::vector<Offer> offers_;
+};
 
 }  // namespace vlx

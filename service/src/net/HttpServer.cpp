@@ -3,13 +3,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
+#include <map>
+#include <microhttpd.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <strings.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,59 +19,289 @@ namespace vlx {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-const char* reasonPhrase(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return "Status";
-    }
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = std::strlen(prefix);
+    return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 }  // namespace
 
-struct HttpServer::Connection {
+// Per connection: when it began waiting for its next request head (0 while a
+// request is being answered), for the head deadline sweep.
+struct HttpServer::ConnectionState {
     int fd = -1;
-    std::string in;
-    Clock::time_point deadline;
-    bool headStarted = false;
+    std::atomic<int64_t> waitingSinceMs{0};
+    bool shutDown = false;  // guarded by connectionsMutex_
 };
 
-struct HttpServer::Job {
-    std::unique_ptr<Connection> conn;
+class HttpServer::PendingResponder : public Responder {
+public:
+    PendingResponder(HttpServer* server, MHD_Connection* connection)
+        : server_(server), connection_(connection) {}
+
+    void respond(HttpResponse response) override {
+        std::shared_lock<std::shared_mutex> resuming(server_->resumeMutex_);
+        bool resume = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (state_ == State::Done) return;
+            response_ = std::move(response);
+            resume = state_ == State::Suspended;
+            state_ = State::Done;
+        }
+        if (!resume) return;
+        // The connection cannot go away while suspended, and once resumed
+        // this object never touches it again.
+        if (!server_->libraryStopped_) MHD_resume_connection(connection_);
+        server_->forget(this);
+    }
+
+    // Called on the connection's own thread after the handler returned:
+    // either the answer is there already, or the connection waits for it.
+    // Returns true when the answer is ready to be queued.
+    bool suspendUnlessDone(const std::shared_ptr<PendingResponder>& self) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (state_ == State::Done) return true;
+        {
+            std::lock_guard<std::mutex> pendingLock(server_->pendingMutex_);
+            if (server_->stopping_) {
+                response_ = server_->refusal_(503, "the service is shutting down", path);
+                state_ = State::Done;
+                return true;
+            }
+            server_->pending_.emplace(this, self);
+        }
+        MHD_suspend_connection(connection_);
+        state_ = State::Suspended;
+        return false;
+    }
+
+    bool done() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return state_ == State::Done;
+    }
+    const HttpResponse& response() const { return response_; }
+
+    std::string path;
+
+private:
+    enum class State { Open, Suspended, Done };
+    HttpServer* server_;
+    MHD_Connection* connection_;
+    std::mutex mutex_;
+    State state_ = State::Open;
+    HttpResponse response_;
+};
+
+struct HttpServer::RequestState {
+    std::string rawTarget;
+    bool started = false;
     HttpRequest request;
+    std::shared_ptr<PendingResponder> responder;
+};
+
+struct HttpServerCallbacks {
+    static void* onUri(void* cls, const char* uri, MHD_Connection*) {
+        (void)cls;
+        auto* state = new HttpServer::RequestState();
+        // The library decodes the URI in place later; keep the bytes as sent.
+        if (uri) state->rawTarget = uri;
+        return state;
+    }
+
+    static void onConnection(void* cls, MHD_Connection* connection, void** socketContext,
+                             MHD_ConnectionNotificationCode event) {
+        auto* server = static_cast<HttpServer*>(cls);
+        if (event == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* state = new HttpServer::ConnectionState();
+            const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            state->fd = info ? info->connect_fd : -1;
+            state->waitingSinceMs = nowMs();
+            *socketContext = state;
+            std::lock_guard<std::mutex> lock(server->connectionsMutex_);
+            server->connections_.insert(state);
+        } else if (event == MHD_CONNECTION_NOTIFY_CLOSED) {
+            auto* state = static_cast<HttpServer::ConnectionState*>(*socketContext);
+            if (!state) return;
+            {
+                // The library closes the socket only after this returns, so
+                // the sweep never shuts down a reused descriptor.
+                std::lock_guard<std::mutex> lock(server->connectionsMutex_);
+                server->connections_.erase(state);
+            }
+            delete state;
+            *socketContext = nullptr;
+        }
+    }
+
+    static HttpServer::ConnectionState* connectionState(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<HttpServer::ConnectionState*>(info->socket_context) : nullptr;
+    }
+
+    static void onCompleted(void*, MHD_Connection* connection, void** requestContext,
+                            MHD_RequestTerminationCode) {
+        delete static_cast<HttpServer::RequestState*>(*requestContext);
+        *requestContext = nullptr;
+        // A kept-alive connection now waits for its next request head.
+        if (auto* state = connectionState(connection)) state->waitingSinceMs = nowMs();
+    }
+
+    static void onLibraryMessage(void*, const char* format, va_list args) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        size_t n = std::strlen(text);
+        while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) text[--n] = '\0';
+        VLX_WARN("http: %s", text);
+    }
+
+    static MHD_Result send(MHD_Connection* connection, const HttpResponse& response, bool close) {
+        MHD_Response* r;
+        if (response.sharedBody) {
+            auto* keep = new std::shared_ptr<const std::string>(response.sharedBody);
+            r = MHD_create_response_from_buffer_with_free_callback_cls(
+                (*keep)->size(), const_cast<char*>((*keep)->data()),
+                [](void* cls) { delete static_cast<std::shared_ptr<const std::string>*>(cls); },
+                keep);
+        } else {
+            r = MHD_create_response_from_buffer(response.body.size(),
+                                                const_cast<char*>(response.body.data()),
+                                                MHD_RESPMEM_MUST_COPY);
+        }
+        if (!r) return MHD_NO;
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+        for (const auto& header : response.headers)
+            MHD_add_response_header(r, header.first.c_str(), header.second.c_str());
+        if (close) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+        MHD_Result result = MHD_queue_response(connection, static_cast<unsigned>(response.status), r);
+        MHD_destroy_response(r);
+        return result;
+    }
+
+    static MHD_Result refuse(HttpServer* server, MHD_Connection* connection, int status,
+                             const std::string& message, const std::string& path) {
+        VLX_WARN("refused %s with %d: %s",
+                 path.empty() ? "-" : HttpServer::loggablePath(path).c_str(), status, message.c_str());
+        // The connection closes after a refusal: what follows on it cannot be trusted.
+        return send(connection, server->refusal_(status, message, path), true);
+    }
+
+    static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char*, const char* method,
+                                const char*, const char*, size_t* uploadDataSize,
+                                void** requestContext) {
+        auto* server = static_cast<HttpServer*>(cls);
+        auto* request = static_cast<HttpServer::RequestState*>(*requestContext);
+        if (!request) {
+            request = new HttpServer::RequestState();
+            *requestContext = request;
+        }
+        // The library calls once when the head is complete and again when the
+        // whole request is in. An answer queued in the first call would close
+        // the connection, so only refusals (which close it anyway) go there.
+        if (!request->started) {
+            request->started = true;
+            if (auto* state = connectionState(connection)) state->waitingSinceMs = 0;
+            return check(server, connection, *request, method ? method : "");
+        }
+        if (*uploadDataSize != 0) {
+            // A body after a refusal that was already queued: discard it.
+            *uploadDataSize = 0;
+            return MHD_YES;
+        }
+        if (!request->responder) {
+            auto responder = std::make_shared<HttpServer::PendingResponder>(server, connection);
+            responder->path = request->request.path;
+            request->responder = responder;
+            server->handler_(request->request, responder);
+            if (!responder->suspendUnlessDone(responder)) return MHD_YES;
+        }
+        if (request->responder->done()) return send(connection, request->responder->response(), false);
+        return MHD_YES;
+    }
+
+    static MHD_Result check(HttpServer* server, MHD_Connection* connection,
+                            HttpServer::RequestState& state, const std::string& method) {
+        HttpRequest& request = state.request;
+        request.method = method;
+        request.target = state.rawTarget;
+        bool formOk = HttpServer::splitTarget(request.target, request.path, request.query);
+        const std::string& path = request.path;
+
+        if (request.target.size() > server->options_.maxTargetBytes)
+            return refuse(server, connection, 414, "the request URL is too long", path);
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        const char* coding = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_TRANSFER_ENCODING);
+        if ((length && std::strcmp(length, "0") != 0) || coding) {
+            // Every endpoint is a GET; a body could only desynchronise the stream.
+            return refuse(server, connection, 413, "request bodies are not accepted", path);
+        }
+        if (method != "GET" && method != "HEAD")
+            return refuse(server, connection, 405, "only GET and HEAD are served", path);
+        if (!formOk)
+            return refuse(server, connection, 400, "the request target must be a path", "");
+        return MHD_YES;
+    }
 };
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, Refusal refusal)
-    : options_(options), handler_(std::move(handler)), refusal_(std::move(refusal)) {
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-}
+    : options_(options), handler_(std::move(handler)), refusal_(std::move(refusal)) {}
 
 HttpServer::~HttpServer() {
-    for (auto& entry : reading_) ::close(entry.first);
-    reading_.clear();
-    for (auto& job : queue_) ::close(job->conn->fd);
-    queue_.clear();
-    for (auto& conn : returned_) ::close(conn->fd);
-    returned_.clear();
+    stop();
     if (listenFd_ >= 0) ::close(listenFd_);
-    if (epollFd_ >= 0) ::close(epollFd_);
-    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+bool HttpServer::splitTarget(const std::string& target, std::string& path, std::string& query) {
+    std::string rest;
+    if (!target.empty() && target[0] == '/') {
+        rest = target;
+    } else if (startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://")) {
+        // Absolute form, as proxies send it: the authority is not ours to check.
+        size_t authority = target.find("//") + 2;
+        size_t end = target.find_first_of("/?", authority);
+        if (end == std::string::npos)
+            rest = "/";
+        else
+            rest = target[end] == '/' ? target.substr(end) : "/" + target.substr(end);
+    } else {
+        path.clear();
+        query.clear();
+        return false;
+    }
+    size_t q = rest.find('?');
+    path = rest.substr(0, q);
+    query = q == std::string::npos ? std::string() : rest.substr(q + 1);
+    size_t hash = query.find('#');
+    if (hash != std::string::npos) query.resize(hash);
+    return true;
+}
+
+std::string HttpServer::loggablePath(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (out.size() >= 200) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c > 0x7E || c == '\\') {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
 }
 
 bool HttpServer::listen(const std::string& host, int port, std::string& error) {
@@ -94,354 +323,115 @@ bool HttpServer::listen(const std::string& host, int port, std::string& error) {
         error = "bind " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }
-    if (::listen(listenFd_, 512) != 0) {
+    if (::listen(listenFd_, 1024) != 0) {
         error = std::string("listen: ") + std::strerror(errno);
         return false;
     }
     socklen_t len = sizeof addr;
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
     boundPort_ = ntohs(addr.sin_port);
+    return true;
+}
 
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epollFd_ < 0 || wakeFd_ < 0) {
-        error = "epoll/eventfd unavailable";
+bool HttpServer::start(std::string& error) {
+    if (listenFd_ < 0) {
+        error = "not listening";
         return false;
     }
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = listenFd_;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
-    ev.data.fd = wakeFd_;
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+                     MHD_USE_ERROR_LOG | MHD_USE_TURBO;
+    unsigned idleSeconds = static_cast<unsigned>((options_.idleTimeoutMs + 999) / 1000);
+    // The library keeps the whole request head in one buffer per connection.
+    size_t memory = options_.maxTargetBytes + options_.maxHeaderBytes + 8192;
+    std::vector<MHD_OptionItem> items = {
+        // First, so the library's own messages go to our log from the start.
+        {MHD_OPTION_EXTERNAL_LOGGER,
+         reinterpret_cast<intptr_t>(&HttpServerCallbacks::onLibraryMessage), this},
+        {MHD_OPTION_LISTEN_SOCKET, listenFd_, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(options_.maxConnections), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(idleSeconds), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(memory), nullptr},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&HttpServerCallbacks::onUri), this},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&HttpServerCallbacks::onCompleted),
+         this},
+        {MHD_OPTION_NOTIFY_CONNECTION,
+         reinterpret_cast<intptr_t>(&HttpServerCallbacks::onConnection), this},
+    };
+    if (options_.ioThreads > 1)
+        items.push_back({MHD_OPTION_THREAD_POOL_SIZE, options_.ioThreads, nullptr});
+    items.push_back({MHD_OPTION_END, 0, nullptr});
+    daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpServerCallbacks::onRequest, this,
+                               MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
+    if (!daemon_) {
+        error = "the HTTP library could not start";
+        return false;
+    }
+    // The library owns the listening socket from now on.
+    listenFd_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(sweepMutex_);
+        sweepStop_ = false;
+    }
+    sweeper_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(sweepMutex_);
+        while (!sweepStop_) {
+            sweepCv_.wait_for(lock, std::chrono::milliseconds(100));
+            if (sweepStop_) break;
+            lock.unlock();
+            sweepHeadDeadlines();
+            lock.lock();
+        }
+    });
     return true;
+}
+
+void HttpServer::sweepHeadDeadlines() {
+    int64_t now = nowMs();
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    for (ConnectionState* state : connections_) {
+        int64_t since = state->waitingSinceMs;
+        if (since == 0 || state->shutDown || now - since <= options_.headerTimeoutMs) continue;
+        // The library sees the end of the stream and closes the connection
+        // on its own thread; closing here would race with it.
+        state->shutDown = true;
+        if (state->fd >= 0) shutdown(state->fd, SHUT_RDWR);
+    }
+}
+
+size_t HttpServer::waitingRequests() {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return pending_.size();
+}
+
+void HttpServer::forget(PendingResponder* responder) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.erase(responder);
 }
 
 void HttpServer::stop() {
-    stopping_ = true;
-    uint64_t one = 1;
-    ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
-    (void)ignored;
-    queueCv_.notify_all();
-}
-
-void HttpServer::run() {
-    std::vector<std::thread> workers;
-    for (int i = 0; i < options_.workerThreads; ++i) workers.emplace_back([this] { worker(); });
-    loop();
-    queueCv_.notify_all();
-    for (auto& t : workers) t.join();
-}
-
-void HttpServer::loop() {
-    epoll_event events[64];
-    auto lastSweep = Clock::now();
-    while (!stopping_) {
-        int n = epoll_wait(epollFd_, events, 64, 100);
-        if (n < 0 && errno != EINTR) {
-            VLX_ERROR("epoll_wait: %s", std::strerror(errno));
-            break;
-        }
-        for (int i = 0; i < n; ++i) {
-            int fd = events[i].data.fd;
-            if (fd == listenFd_) {
-                acceptAll();
-            } else if (fd == wakeFd_) {
-                uint64_t value;
-                ssize_t ignored = ::read(wakeFd_, &value, sizeof value);
-                (void)ignored;
-                adoptReturned();
-            } else {
-                auto it = reading_.find(fd);
-                if (it == reading_.end()) continue;
-                readFrom(it->second.get());
-            }
-        }
-        auto now = Clock::now();
-        if (now - lastSweep > std::chrono::milliseconds(100)) {
-            sweepDeadlines();
-            lastSweep = now;
-        }
-    }
-    for (auto& entry : reading_) ::close(entry.first);
-    openConnections_ -= reading_.size();
-    reading_.clear();
-}
-
-void HttpServer::acceptAll() {
-    for (;;) {
-        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR) continue;
-            return;  // EAGAIN, or a transient error such as EMFILE
-        }
-        if (openConnections_ >= options_.maxConnections) {
-            ::close(fd);
-            continue;
-        }
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        auto conn = std::make_unique<Connection>();
-        conn->fd = fd;
-        conn->deadline = Clock::now() + std::chrono::milliseconds(options_.idleTimeoutMs);
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLRDHUP;
-        ev.data.fd = fd;
-        if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
-            ::close(fd);
-            continue;
-        }
-        ++openConnections_;
-        reading_.emplace(fd, std::move(conn));
-    }
-}
-
-void HttpServer::readFrom(Connection* conn) {
-    char buffer[8192];
-    const size_t limit = options_.maxHeaderBytes + options_.maxTargetBytes;
-    for (;;) {
-        ssize_t got = recv(conn->fd, buffer, sizeof buffer, 0);
-        if (got > 0) {
-            if (!conn->headStarted) {
-                conn->headStarted = true;
-                conn->deadline = Clock::now() + std::chrono::milliseconds(options_.headerTimeoutMs);
-            }
-            conn->in.append(buffer, static_cast<size_t>(got));
-            if (conn->in.size() > limit) break;
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        closeConnection(conn->fd);  // peer closed or reset
-        return;
-    }
-    tryDispatch(conn->fd);
-}
-
-void HttpServer::tryDispatch(int fd) {
-    auto it = reading_.find(fd);
-    if (it == reading_.end()) return;
-    Connection* conn = it->second.get();
-
-    size_t headEnd = conn->in.find("\r\n\r\n");
-    size_t sepLen = 4;
-    if (headEnd == std::string::npos) {
-        headEnd = conn->in.find("\n\n");
-        sepLen = 2;
-    }
-    auto take = [&]() {
-        std::unique_ptr<Connection> owned = std::move(it->second);
-        reading_.erase(it);
-        epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-        return owned;
-    };
-    if (headEnd == std::string::npos) {
-        size_t lineEnd = conn->in.find('\n');
-        if (lineEnd == std::string::npos && conn->in.size() > options_.maxTargetBytes + 32) {
-            refuse(take(), 414, "the request URL is too long", "");
-        } else if (conn->in.size() > options_.maxHeaderBytes + options_.maxTargetBytes) {
-            refuse(take(), 431, "the request head is too large", "");
-        }
-        return;
-    }
-
-    std::string head = conn->in.substr(0, headEnd);
-    conn->in.erase(0, headEnd + sepLen);
-
-    HttpRequest request;
-    size_t lineEnd = head.find('\n');
-    std::string requestLine = trim(head.substr(0, lineEnd));
-    size_t sp1 = requestLine.find(' ');
-    size_t sp2 = requestLine.rfind(' ');
-    if (sp1 == std::string::npos || sp2 == sp1) {
-        refuse(take(), 400, "malformed request line", "");
-        return;
-    }
-    request.method = requestLine.substr(0, sp1);
-    request.target = requestLine.substr(sp1 + 1, sp2 - sp1 - 1);
-    std::string version = requestLine.substr(sp2 + 1);
-    size_t q = request.target.find('?');
-    request.path = request.target.substr(0, q);
-    request.query = q == std::string::npos ? std::string() : request.target.substr(q + 1);
-
-    if (request.target.size() > options_.maxTargetBytes) {
-        refuse(take(), 414, "the request URL is too long", request.path);
-        return;
-    }
-    if (head.size() > options_.maxHeaderBytes + request.target.size()) {
-        refuse(take(), 431, "the request head is too large", request.path);
-        return;
-    }
-    if (version != "HTTP/1.1" && version != "HTTP/1.0") {
-        refuse(take(), 400, "unsupported HTTP version", request.path);
-        return;
-    }
-    if (request.target.empty() || request.target[0] != '/') {
-        refuse(take(), 400, "the request target must be a path", request.path);
-        return;
-    }
-    request.keepAlive = version == "HTTP/1.1";
-    bool hasBody = false;
-    size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 1;
-    while (pos < head.size()) {
-        size_t next = head.find('\n', pos);
-        if (next == std::string::npos) next = head.size();
-        std::string line = head.substr(pos, next - pos);
-        pos = next + 1;
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string name = trim(line.substr(0, colon));
-        std::string value = trim(line.substr(colon + 1));
-        if (strcasecmp(name.c_str(), "Connection") == 0) {
-            if (strcasecmp(value.c_str(), "close") == 0) request.keepAlive = false;
-            if (strcasecmp(value.c_str(), "keep-alive") == 0) request.keepAlive = true;
-        } else if (strcasecmp(name.c_str(), "Content-Length") == 0) {
-            if (value != "0") hasBody = true;
-        } else if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0) {
-            hasBody = true;
-        }
-    }
-    if (hasBody) {
-        // Every endpoint is a GET; a body could only desynchronise the stream.
-        refuse(take(), 413, "request bodies are not accepted", request.path);
-        return;
-    }
-    if (request.method != "GET" && request.method != "HEAD") {
-        refuse(take(), 405, "only GET and HEAD are served", request.path);
-        return;
-    }
-
-    auto job = std::make_unique<Job>();
-    job->conn = take();
-    job->request = std::move(request);
+    if (!daemon_) return;
+    std::map<PendingResponder*, std::weak_ptr<PendingResponder>> waiting;
     {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        if (queue_.size() < options_.queueCapacity) {
-            queue_.push_back(std::move(job));
-            queueCv_.notify_one();
-            return;
-        }
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        stopping_ = true;
+        waiting.swap(pending_);
     }
-    refuse(std::move(job->conn), 503, "the service is busy, try again shortly", job->request.path);
-}
-
-void HttpServer::refuse(std::unique_ptr<Connection> conn, int status, const std::string& message,
-                        const std::string& path) {
-    VLX_WARN("refused %.80s with %d: %s", path.empty() ? "-" : path.c_str(), status, message.c_str());
-    HttpResponse response = refusal_(status, message, path);
-    std::string data = serialise(response, false, false);
-    // Best effort and never blocking the loop: a refusal fits a socket buffer.
-    ssize_t ignored = send(conn->fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)ignored;
-    shutdown(conn->fd, SHUT_WR);
-    ::close(conn->fd);
-    --openConnections_;
-}
-
-void HttpServer::closeConnection(int fd) {
-    auto it = reading_.find(fd);
-    if (it == reading_.end()) return;
-    epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-    ::close(fd);
-    reading_.erase(it);
-    --openConnections_;
-}
-
-void HttpServer::sweepDeadlines() {
-    auto now = Clock::now();
-    std::vector<int> expired;
-    for (auto& entry : reading_)
-        if (entry.second->deadline < now) expired.push_back(entry.first);
-    for (int fd : expired) closeConnection(fd);
-}
-
-void HttpServer::adoptReturned() {
-    std::vector<std::unique_ptr<Connection>> conns;
+    // A suspended connection must be resumed before the library stops.
+    for (auto& entry : waiting)
+        if (auto responder = entry.second.lock())
+            responder->respond(refusal_(503, "the service is shutting down", responder->path));
     {
-        std::lock_guard<std::mutex> lock(returnMutex_);
-        conns.swap(returned_);
+        std::unique_lock<std::shared_mutex> lock(resumeMutex_);
+        libraryStopped_ = true;
     }
-    for (auto& conn : conns) {
-        int fd = conn->fd;
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLRDHUP;
-        ev.data.fd = fd;
-        if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
-            ::close(fd);
-            --openConnections_;
-            continue;
-        }
-        conn->headStarted = !conn->in.empty();
-        conn->deadline = Clock::now() + std::chrono::milliseconds(
-                                            conn->headStarted ? options_.headerTimeoutMs
-                                                              : options_.idleTimeoutMs);
-        bool pipelined = !conn->in.empty();
-        reading_.emplace(fd, std::move(conn));
-        if (pipelined) tryDispatch(fd);
+    {
+        std::lock_guard<std::mutex> lock(sweepMutex_);
+        sweepStop_ = true;
     }
-}
-
-void HttpServer::worker() {
-    for (;;) {
-        std::unique_ptr<Job> job;
-        {
-            std::unique_lock<std::mutex> lock(queueMutex_);
-            queueCv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        HttpResponse response = handler_(job->request);
-        bool keepAlive = job->request.keepAlive && !stopping_;
-        std::string data = serialise(response, keepAlive, job->request.method == "HEAD");
-        int fd = job->conn->fd;
-        if (!writeAll(fd, data, options_.writeTimeoutMs) || !keepAlive) {
-            ::close(fd);
-            --openConnections_;
-            continue;
-        }
-        {
-            std::lock_guard<std::mutex> lock(returnMutex_);
-            returned_.push_back(std::move(job->conn));
-        }
-        uint64_t one = 1;
-        ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
-        (void)ignored;
-    }
-}
-
-bool HttpServer::writeAll(int fd, const std::string& data, int timeoutMs) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t sent = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (sent > 0) {
-            done += static_cast<size_t>(sent);
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
-std::string HttpServer::serialise(const HttpResponse& response, bool keepAlive, bool headOnly) {
-    std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                      reasonPhrase(response.status) + "\r\n";
-    out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
-    out += "Cache-Control: no-store\r\n";
-    for (const auto& header : response.headers) out += header.first + ": " + header.second + "\r\n";
-    out += "\r\n";
-    if (!headOnly) out += response.body;
-    return out;
+    sweepCv_.notify_all();
+    if (sweeper_.joinable()) sweeper_.join();
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
 }
 
 }  // namespace vlx

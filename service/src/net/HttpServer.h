@@ -1,55 +1,72 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace vlx {
 
 struct HttpRequest {
     std::string method;
-    std::string target;  // as sent, path plus query
+    std::string target;  // origin form: path plus query, as sent
     std::string path;
     std::string query;   // raw, still percent-encoded
-    bool keepAlive = true;
 };
 
 struct HttpResponse {
     int status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
+    // A large body shared with other answers (a release file) is served from
+    // this buffer without a copy; it takes the place of body when set.
+    std::shared_ptr<const std::string> sharedBody;
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct HttpServerOptions {
-    int workerThreads = 8;
-    size_t queueCapacity = 64;      // parsed requests waiting for a worker
+    int ioThreads = 1;              // event threads of the HTTP library
     size_t maxTargetBytes = 8192;   // request line target
-    size_t maxHeaderBytes = 16384;  // whole request head
-    int headerTimeoutMs = 10000;    // first byte to end of head, in total
-    int idleTimeoutMs = 5000;       // keep-alive connection with nothing sent
-    int writeTimeoutMs = 10000;
+    size_t maxHeaderBytes = 16384;  // request head besides the target
+    int headerTimeoutMs = 10000;    // from waiting for a request to its complete head
+    int idleTimeoutMs = 5000;       // no bytes moving either way (whole seconds, rounded up)
     size_t maxConnections = 1024;
 };
 
-// A small HTTP/1.1 server for GET requests. One event loop reads request heads
-// from all connections without blocking, so a slow or silent client costs a
-// file descriptor but never a thread, and a head that is not complete within
-// headerTimeoutMs is dropped. Complete requests go to a bounded queue served
-// by a fixed pool of workers; when the queue is full the loop answers 503 at
-// once instead of letting work pile up.
+// The answer to one request, given once, possibly later and from another
+// thread. The connection waits (suspended, costing no thread) until then.
+// After the server's stop() an answer is dropped; the server must outlive
+// every call.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    // Only the first call counts; later ones are ignored.
+    virtual void respond(HttpResponse response) = 0;
+};
+
+// An HTTP/1.1 server for GET and HEAD on libmicrohttpd with its own event
+// threads. Refusals the server makes itself: a target beyond maxTargetBytes
+// (414), any request body (413, then the connection closes so no hidden
+// request can follow), other methods (405) and targets that are neither
+// origin nor absolute form (400). A connection whose next request head is not
+// complete within headerTimeoutMs is shut down, and one on which nothing moves
+// for idleTimeoutMs is closed, so slow senders and readers are bounded while a
+// slow but steady download still completes.
 class HttpServer {
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    using Handler = std::function<void(const HttpRequest&, std::shared_ptr<Responder>)>;
     // Builds the answer for a request the server refuses on its own
-    // (status, message, request path — empty when the head was unreadable).
+    // (status, message, request path; the path is empty when unknown).
     using Refusal = std::function<HttpResponse(int, const std::string&, const std::string&)>;
 
     HttpServer(HttpServerOptions options, Handler handler, Refusal refusal);
@@ -61,46 +78,55 @@ public:
     bool listen(const std::string& host, int port, std::string& error);
     int boundPort() const { return boundPort_; }
 
-    // Serves until stop(); returns after the workers have finished.
-    void run();
-    // Safe to call from any thread, also before run().
+    // Starts serving on the library's threads; returns at once.
+    bool start(std::string& error);
+    // Answers every request still waiting with 503, then closes all
+    // connections. Later answers to those requests are dropped.
     void stop();
 
-private:
-    struct Connection;
-    struct Job;
+    // Requests whose connection waits for an answer.
+    size_t waitingRequests();
 
-    void loop();
-    void worker();
-    void acceptAll();
-    void readFrom(Connection* conn);
-    void tryDispatch(int fd);
-    void refuse(std::unique_ptr<Connection> conn, int status, const std::string& message,
-                const std::string& path);
-    void closeConnection(int fd);
-    void sweepDeadlines();
-    void adoptReturned();
-    bool writeAll(int fd, const std::string& data, int timeoutMs);
-    static std::string serialise(const HttpResponse& response, bool keepAlive, bool headOnly);
+    // A path made safe for one log line: control bytes, backslashes and
+    // bytes above 0x7E are written as %XX, and it is cut at 200 bytes.
+    static std::string loggablePath(const std::string& path);
+    // Splits an origin-form or absolute-form target ("http://host/p?q") into
+    // path and query; false when it is neither.
+    static bool splitTarget(const std::string& target, std::string& path, std::string& query);
+
+    struct ConnectionState;
+    struct RequestState;
+    class PendingResponder;
+
+private:
+    friend struct HttpServerCallbacks;
+
+    void forget(PendingResponder* responder);
+    void sweepHeadDeadlines();
 
     HttpServerOptions options_;
     Handler handler_;
     Refusal refusal_;
     int listenFd_ = -1;
-    int epollFd_ = -1;
-    int wakeFd_ = -1;
     int boundPort_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<size_t> openConnections_{0};
+    MHD_Daemon* daemon_ = nullptr;
 
-    std::unordered_map<int, std::unique_ptr<Connection>> reading_;  // loop thread only
+    // Responders whose connection is suspended, so stop() can answer them.
+    std::mutex pendingMutex_;
+    std::map<PendingResponder*, std::weak_ptr<PendingResponder>> pending_;
+    bool stopping_ = false;
+    // Held shared while a connection is resumed, exclusively when the
+    // library is about to stop: no resume can reach a stopped library.
+    std::shared_mutex resumeMutex_;
+    bool libraryStopped_ = false;
 
-    std::mutex queueMutex_;
-    std::condition_variable queueCv_;
-    std::deque<std::unique_ptr<Job>> queue_;
-
-    std::mutex returnMutex_;
-    std::vector<std::unique_ptr<Connection>> returned_;
+    // Connections, for the head deadline sweep.
+    std::mutex connectionsMutex_;
+    std::set<ConnectionState*> connections_;
+    std::mutex sweepMutex_;
+    std::condition_variable sweepCv_;
+    bool sweepStop_ = false;
+    std::thread sweeper_;
 };
 
 }  // namespace vlx

@@ -4,17 +4,43 @@
 
 namespace vlx {
 
+namespace {
+// What the client deletes or rewrites when it reads a value; each is written
+// with the client's own deletion mark after its first character, so the
+// client's rules take them apart no more and its last step leaves the text.
+const char* const kClientSequences[] = {"#39", "u0026", "u003c", "u003d", "u003e", "u200b"};
+const char kBreak[] = "u200b";
+
+bool startsClientSequence(const std::string& text, size_t i) {
+    for (const char* seq : kClientSequences)
+        if (text.compare(i, std::char_traits<char>::length(seq), seq) == 0) return true;
+    return false;
+}
+}  // namespace
+
 std::string clientSafeJsonString(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '"') {
             out += "\\\"";
-        } else if (c < 0x20 || c == 0x7F || c == '\\') {
-            // The client deletes backslashes, so a JSON escape would not
-            // survive; a space is what its own input normalisation does too.
+            // A quote before a comma or a brace would end the value early.
+            if (i + 1 < text.size() && (text[i + 1] == ',' || text[i + 1] == '}')) out += kBreak;
+        } else if (c == '\\') {
+            // The client deletes every backslash; U+2216 looks the same.
+            out += "\xE2\x88\x96";
+        } else if (c == '~') {
+            // The client removes every tilde; U+223C looks the same.
+            out += "\xE2\x88\xBC";
+        } else if (c < 0x20 || c == 0x7F) {
+            // A JSON escape would lose its backslash; a space is what the
+            // client's own input normalisation does too.
             out.push_back(' ');
+        } else if (startsClientSequence(text, i)) {
+            out.push_back(static_cast<char>(c));
+            out += kBreak;
         } else {
             out.push_back(static_cast<char>(c));
         }
@@ -65,7 +91,9 @@ void appendPairs(std::string& out, const std::vector<PairListing>& pairs) {
         if (i) out += ",";
         out += "{\"source\":" + clientSafeJsonString(pairs[i].source) +
                ",\"target\":" + clientSafeJsonString(pairs[i].target) +
-               ",\"engine\":" + clientSafeJsonString(pairs[i].engine) + "}";
+               ",\"engine\":" + clientSafeJsonString(pairs[i].engine);
+        if (!pairs[i].via.empty()) out += ",\"pivot\":true,\"via\":" + clientSafeJsonString(pairs[i].via);
+        out += "}";
     }
     out += "]";
 }

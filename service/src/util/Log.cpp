@@ -23,6 +23,10 @@ void logLine(const char* level, const char* format, ...) {
     va_end(args);
     size_t len = static_cast<size_t>(n) + (m < 0 ? 0 : static_cast<size_t>(m));
     if (len > sizeof line - 2) len = sizeof line - 2;
+    // One event, one line: no control byte from a caller's text can end the
+    // line early or rewrite it on a terminal.
+    for (size_t i = 0; i < len; ++i)
+        if (static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7F) line[i] = '?';
     line[len++] = '\n';
     // A single write keeps concurrent lines whole.
     ssize_t ignored = ::write(STDERR_FILENO, line, len);

@@ -1,0 +1,40 @@
+#include "PageCommon.h"
+
+#include "ui/FontHeight.h"
+
+namespace verbalynx
+{
+juce::String translated (const char* germanUtf8)
+{
+    return TRANS (juce::String::fromUTF8 (germanUtf8));
+}
+
+PageStyle PageStyle::of (SettingsWindowHost& host)
+{
+    PageStyle style;
+    auto& cached = host.cachedSettings();
+    style.interfaceLanguage = cached.interfaceLanguage;
+
+    if (cached.uiLanguages != nullptr)
+    {
+        style.fontName = cached.uiLanguages->interfaceFontName();
+        style.rightToLeft = cached.uiLanguages->isInterfaceRightToLeft();
+    }
+
+    if (style.fontName.isEmpty())
+        style.fontName = "Arial";
+
+    style.glyphHeightFactor = host.glyphHeightFactor();
+    const float height = computeFontHeight (style.interfaceLanguage, style.fontName, false, 1.0f);
+    style.labelFont = { juce::Font (style.fontName, height, juce::Font::plain), style.glyphHeightFactor };
+    return style;
+}
+
+void setUpApplyButton (juce::TextButton& button)
+{
+    button.setButtonText (translated (u8"Übernehmen"));
+    button.setTooltip ({});
+    button.changeWidthToFitText (36);
+    button.setEnabled (false);
+}
+} // namespace verbalynx
