@@ -460,11 +460,16 @@ void MainWinVerbalynxComponent::minimise()
     // After an interface language change the program restarts in it; when
     // the updater cannot be started, the window still goes, and the new
     // language comes with the next start.
-    if (restartOrHide (settings.restartRequested, [this] { return restartProgram(); }))
+    // The request is shared with the watchdog thread; the rule works on a copy.
+    bool restartRequested = settings.restartRequested;
+
+    if (restartOrHide (restartRequested, [this] { return restartProgram(); }))
     {
         juce::JUCEApplication::quit();
         return;
     }
+
+    settings.restartRequested = restartRequested;
 
     hideToTray();
 }
