@@ -9,13 +9,16 @@
 #include "capture/CaptureWindowProc.h"
 #include "capture/CaptureWorkflowLink.h"
 #include "capture/CheckHookThread.h"
+#include "capture/ClipboardWin32.h"
 #include "capture/Hotkeys.h"
 #include "capture/LowLevelHooks.h"
+#include "capture/WindowsVersion.h"
 #include "settings/CTabbedComponent.h"
 #include "settings/DpapiProtector.h"
 #include "settings/SettingsRules.h"
 #include "settings/WidgetMap.h"
 #include "engine/LibcurlModule.h"
+#include "engine/SentMessageWait.h"
 #include "engine/ReorderForDisplay.h"
 #include "engine/TimingLog.h"
 #include "ui/FontHeight.h"
@@ -84,6 +87,8 @@ MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
     // order of creation; the catalogues go with the cached settings, before
     // the file that they refer to.
     workflow.reset();
+    requests.reset();
+    requestWait.reset();
     workflowLink.reset();
     captureController.reset();
     keyboardHook.reset();
@@ -145,6 +150,9 @@ void MainWinVerbalynxComponent::createTransport()
     }
 
     applyProxySettings (settingsFile->properties(), transport->transport().proxy, readProtectedPassword);
+
+    requestWait = std::make_unique<SentMessageRequestWait>();
+    requests = std::make_unique<OffThreadHttpClient> (transport->transport(), *requestWait);
 }
 
 void MainWinVerbalynxComponent::createCaptureTimers()
@@ -218,15 +226,17 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 {
     const auto window = static_cast<HWND> (getWindowHandle());
     capturePort = std::make_unique<CapturePortWin32> (window);
+    clipboardPort = std::make_unique<ClipboardWin32>();
+    clipboard = std::make_unique<Clipboard> (*clipboardPort);
     keyboardPort = std::make_unique<KeyboardPortWin32> (window);
     keyboardHook = std::make_unique<KeyboardHook> (keyboardState, capture, supervision, hookLibrary, *keyboardPort);
-    captureController = std::make_unique<CaptureController> (capture, supervision, *keyboardHook, hookLibrary,
-                                                              *capturePort, captureTimers, static_cast<CaptureHost&> (*this));
+    captureController = std::make_unique<CaptureController> (capture, supervision, *keyboardHook, hookLibrary, *capturePort,
+                                                              *clipboard, captureTimers, static_cast<CaptureHost&> (*this));
     captureTimers.attach (captureController.get());
-    workflowLink = std::make_unique<CaptureWorkflowLink> (*captureController, *keyboardHook, *capturePort);
+    workflowLink = std::make_unique<CaptureWorkflowLink> (*captureController, *keyboardHook, *clipboard);
 
-    if (transport != nullptr)
-        workflow = std::make_unique<TranslationWorkflow> (transport->transport(), *settings.translationLanguages, *workflowLink,
+    if (requests != nullptr)
+        workflow = std::make_unique<TranslationWorkflow> (*requests, *settings.translationLanguages, *workflowLink,
                                                           static_cast<ResultPresenter&> (*this), *workflowLink);
 
     return installCaptureWindowProc (window, *captureController);
@@ -261,18 +271,7 @@ int MainWinVerbalynxComponent::installHooks()
     const auto window = static_cast<HWND> (getWindowHandle());
 
     // 1. First in the clipboard-viewer chain.
-    if (GetClipboardViewer() != window)
-    {
-        const HWND previous = GetClipboardViewer();
-        SetLastError (0);
-        const HWND next = SetClipboardViewer (window);
-
-        if (next == previous && static_cast<LONG> (GetLastError()) >= 0)
-            capture.nextClipboardViewer = next;
-        else
-            MessageBoxW (nullptr, TRANS ("Clipboard Chain konnte nicht initialisiert werden!").toWideCharPointer(),
-                         L"Verbalynx", MB_OK | MB_SETFOREGROUND);
-    }
+    captureController->joinClipboardChain();
 
     // 2.-5. The hook library, the busy cursor, SetHwnd.
     ensureDataFolder();
@@ -292,6 +291,7 @@ int MainWinVerbalynxComponent::installHooks()
     // 6.-8. The keyboard-hook state and the two low-level hooks.
     keyboardState = {};
     keyboardState.hotkeyVirtualKey = keys::leftWin;
+    keyboardState.heartbeatVirtualKey = static_cast<std::uint16_t> (hook::heartbeatKeyFor (runsUnderWine()));
     capture.captureInProgress = false;
     supervision.heartbeatSeen = false;
     userActivity.reset (new UserActivity { supervision, hookLibrary });
@@ -390,20 +390,39 @@ void MainWinVerbalynxComponent::removeHooks()
 
         unhook (cbtHookHandle);
         watchdog.reset();
+
+        // A busy pointer still up would keep its window's subclass, whose
+        // procedure goes with the library.
+        if (capture.captureInProgress)
+            captureController->restoreBusyPointer();
+
         unhook (keyboardHookHandle);
         unhook (mouseHookHandle);
         unhook (messageHookHandle);
 
         hookLibrary.unload();
-        ChangeClipboardChain (static_cast<HWND> (getWindowHandle()), static_cast<HWND> (capture.nextClipboardViewer));
         hooksInstalled = false;
     }
+
+    // Also when the hook library failed to load after the chain was joined.
+    if (captureController != nullptr)
+        captureController->leaveClipboardChain();
 
     // In every mode the bidi library goes.
     setBidiOwner (nullptr);
     freeModule (fribidiModule);
     fribidiModule = nullptr;
     fribidiLog2Vis = nullptr;
+}
+
+void MainWinVerbalynxComponent::releaseClipboardBackup()
+{
+    // A backup still held (a capture that could not write it back) goes back
+    // to the clipboard, unless the user has put something new there since.
+    if (captureController != nullptr)
+        captureController->restoreBackupAtExit();
+
+    capture.clipboardBackup = {};
 }
 
 void MainWinVerbalynxComponent::releaseInfoArrow()
@@ -420,6 +439,8 @@ void MainWinVerbalynxComponent::releaseTransport()
     updateCheck.reset();
     updateHost.reset();
     workflow.reset();
+    requests.reset();
+    requestWait.reset();
     transport.reset();
 }
 
@@ -468,11 +489,16 @@ void MainWinVerbalynxComponent::minimise()
     // After an interface language change the program restarts in it; when
     // the updater cannot be started, the window still goes, and the new
     // language comes with the next start.
-    if (restartOrHide (settings.restartRequested, [this] { return restartProgram(); }))
+    // The request is shared with the watchdog thread; the rule works on a copy.
+    bool restartRequested = settings.restartRequested;
+
+    if (restartOrHide (restartRequested, [this] { return restartProgram(); }))
     {
         juce::JUCEApplication::quit();
         return;
     }
+
+    settings.restartRequested = restartRequested;
 
     hideToTray();
 }

@@ -28,6 +28,10 @@ class CCheckHookThread;
 namespace verbalynx
 {
 class LibcurlModule;
+class OffThreadHttpClient;
+class SentMessageRequestWait;
+class ClipboardWin32;
+class Clipboard;
 class CapturePortWin32;
 class KeyboardPortWin32;
 class CaptureWorkflowLink;
@@ -70,6 +74,7 @@ public:
     // --- Tear-down steps ---
     void removeHooks();
     void releaseInfoArrow();
+    void releaseClipboardBackup();
     void releaseTransport();
     void releaseSkin();
 
@@ -96,6 +101,10 @@ public:
     // --- Translation workflow ---------------------------------------------
     verbalynx::TranslationState translation;
     std::unique_ptr<verbalynx::LibcurlModule> transport;
+    // The workflow's requests run on a worker; the GUI thread waits for them
+    // serving only what other threads send it (the hooks, the heartbeat).
+    std::unique_ptr<verbalynx::SentMessageRequestWait> requestWait;
+    std::unique_ptr<verbalynx::OffThreadHttpClient> requests;
     std::unique_ptr<verbalynx::TranslationWorkflow> workflow;
 
     // --- Translation bubble and bidi reordering ---------------------------
@@ -110,6 +119,8 @@ public:
     verbalynx::SupervisionFlags supervision;
     verbalynx::CaptureTimersJuce captureTimers;
     std::unique_ptr<verbalynx::CapturePortWin32> capturePort;
+    std::unique_ptr<verbalynx::ClipboardWin32> clipboardPort;
+    std::unique_ptr<verbalynx::Clipboard> clipboard;
     std::unique_ptr<verbalynx::KeyboardPortWin32> keyboardPort;
     std::unique_ptr<verbalynx::KeyboardHook> keyboardHook;
     std::unique_ptr<verbalynx::CaptureController> captureController;

@@ -3,8 +3,12 @@
 listens on 127.0.0.1:LISTEN, holds each request for DELAY_MS, then forwards
 it to the service on 127.0.0.1:TARGET and hands back its answer.
 
-    slow_proxy.py LISTEN TARGET DELAY_MS [--only PATH] [--tamper-download]
-                  [--tamper-digest]
+    slow_proxy.py LISTEN TARGET DELAY_MS [DELAY_FILE] [--only PATH]
+                  [--tamper-download] [--tamper-digest]
+
+DELAY_FILE          read the delay from this file at every request (when it
+                    holds a number), so a test can change it while the
+                    program runs
 
 --only PATH         hold only requests whose path starts with PATH
 --tamper-download   change bytes of the update download on the way, as a
@@ -22,12 +26,23 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 listen_port, target_port, delay_ms = (int(arg) for arg in sys.argv[1:4])
 options = sys.argv[4:]
+delay_file = options.pop(0) if options and not options[0].startswith("--") else None
 only = options[options.index("--only") + 1] if "--only" in options else ""
 tamper_download = "--tamper-download" in options
 tamper_digest = "--tamper-digest" in options
 
 CHECK_PATH = "/update/checkVersion.php"
 DOWNLOAD_PATH = "/update/download.php"
+
+
+def current_delay_ms():
+    if delay_file:
+        try:
+            with open(delay_file) as f:
+                return int(f.read().strip())
+        except (OSError, ValueError):
+            pass
+    return delay_ms
 
 
 def fetch(command, path, headers, body):
@@ -50,7 +65,7 @@ class SlowForwarder(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else None
         if self.path.startswith(only):
-            time.sleep(delay_ms / 1000.0)
+            time.sleep(current_delay_ms() / 1000.0)
         headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
         answer, payload = fetch(self.command, self.path, headers, body)
 
