@@ -9,13 +9,16 @@
 #include "capture/CaptureWindowProc.h"
 #include "capture/CaptureWorkflowLink.h"
 #include "capture/CheckHookThread.h"
+#include "capture/ClipboardWin32.h"
 #include "capture/Hotkeys.h"
 #include "capture/LowLevelHooks.h"
+#include "capture/WindowsVersion.h"
 #include "settings/CTabbedComponent.h"
 #include "settings/DpapiProtector.h"
 #include "settings/SettingsRules.h"
 #include "settings/WidgetMap.h"
 #include "engine/LibcurlModule.h"
+#include "engine/SentMessageWait.h"
 #include "engine/ReorderForDisplay.h"
 #include "engine/TimingLog.h"
 #include "ui/FontHeight.h"
@@ -34,6 +37,9 @@ constexpr int resourceHookLibrary = 130;
 constexpr int resourceBusyCursor = 190;
 constexpr int resourceSkin = 101;
 constexpr int resourceBubbleFrame = 134;
+constexpr int resourceUpdateSplash = 133;
+// Longer than any download: only the update check closes its splash.
+constexpr int updateSplashMinimumMilliseconds = 1000000;
 
 struct ButtonImages
 {
@@ -81,6 +87,8 @@ MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
     // order of creation; the catalogues go with the cached settings, before
     // the file that they refer to.
     workflow.reset();
+    requests.reset();
+    requestWait.reset();
     workflowLink.reset();
     captureController.reset();
     keyboardHook.reset();
@@ -133,10 +141,18 @@ void MainWinVerbalynxComponent::createTransport()
 {
     transport = std::make_unique<LibcurlModule> (LibcurlModule::defaultLibraryFile());
 
+    // Modal: the update check that follows quits at once without libcurl,
+    // and the warning must stay until the user has read it.
     if (transport->initFailed())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    {
+        recordShownText ("warning", "libcurl.dll!");
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "Verbalynx", "libcurl.dll!", TRANS ("Ok"));
+    }
 
     applyProxySettings (settingsFile->properties(), transport->transport().proxy, readProtectedPassword);
+
+    requestWait = std::make_unique<SentMessageRequestWait>();
+    requests = std::make_unique<OffThreadHttpClient> (transport->transport(), *requestWait);
 }
 
 void MainWinVerbalynxComponent::createCaptureTimers()
@@ -210,15 +226,17 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 {
     const auto window = static_cast<HWND> (getWindowHandle());
     capturePort = std::make_unique<CapturePortWin32> (window);
+    clipboardPort = std::make_unique<ClipboardWin32>();
+    clipboard = std::make_unique<Clipboard> (*clipboardPort);
     keyboardPort = std::make_unique<KeyboardPortWin32> (window);
     keyboardHook = std::make_unique<KeyboardHook> (keyboardState, capture, supervision, hookLibrary, *keyboardPort);
-    captureController = std::make_unique<CaptureController> (capture, supervision, *keyboardHook, hookLibrary,
-                                                              *capturePort, captureTimers, static_cast<CaptureHost&> (*this));
+    captureController = std::make_unique<CaptureController> (capture, supervision, *keyboardHook, hookLibrary, *capturePort,
+                                                              *clipboard, captureTimers, static_cast<CaptureHost&> (*this));
     captureTimers.attach (captureController.get());
-    workflowLink = std::make_unique<CaptureWorkflowLink> (*captureController, *keyboardHook, *capturePort);
+    workflowLink = std::make_unique<CaptureWorkflowLink> (*captureController, *keyboardHook, *clipboard);
 
-    if (transport != nullptr)
-        workflow = std::make_unique<TranslationWorkflow> (transport->transport(), *settings.translationLanguages, *workflowLink,
+    if (requests != nullptr)
+        workflow = std::make_unique<TranslationWorkflow> (*requests, *settings.translationLanguages, *workflowLink,
                                                           static_cast<ResultPresenter&> (*this), *workflowLink);
 
     return installCaptureWindowProc (window, *captureController);
@@ -226,8 +244,26 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 
 int MainWinVerbalynxComponent::checkForUpdate()
 {
-    // The update check comes with its own issue; until then start-up goes on.
-    return 0;
+    return updateChecker().checkForUpdate();
+}
+
+int MainWinVerbalynxComponent::showBlockedDialog (const juce::String& message)
+{
+    return updateChecker().showBlockedDialog (message);
+}
+
+// One check object for the whole run: the blocked dialog's grace period
+// starts with the first failure and is not restarted by the retries.
+UpdateCheck& MainWinVerbalynxComponent::updateChecker()
+{
+    if (updateCheck == nullptr)
+    {
+        updateHost = std::make_unique<UpdateHostWin32> (static_cast<UpdateOwner&> (*this), transport->transport(),
+                                                        settingsFile->properties(), settings.restartRequested);
+        updateCheck = std::make_unique<UpdateCheck> (*updateHost, UpdateHostWin32::builtInServer());
+    }
+
+    return *updateCheck;
 }
 
 int MainWinVerbalynxComponent::installHooks()
@@ -235,18 +271,7 @@ int MainWinVerbalynxComponent::installHooks()
     const auto window = static_cast<HWND> (getWindowHandle());
 
     // 1. First in the clipboard-viewer chain.
-    if (GetClipboardViewer() != window)
-    {
-        const HWND previous = GetClipboardViewer();
-        SetLastError (0);
-        const HWND next = SetClipboardViewer (window);
-
-        if (next == previous && static_cast<LONG> (GetLastError()) >= 0)
-            capture.nextClipboardViewer = next;
-        else
-            MessageBoxW (nullptr, TRANS ("Clipboard Chain konnte nicht initialisiert werden!").toWideCharPointer(),
-                         L"Verbalynx", MB_OK | MB_SETFOREGROUND);
-    }
+    captureController->joinClipboardChain();
 
     // 2.-5. The hook library, the busy cursor, SetHwnd.
     ensureDataFolder();
@@ -266,6 +291,7 @@ int MainWinVerbalynxComponent::installHooks()
     // 6.-8. The keyboard-hook state and the two low-level hooks.
     keyboardState = {};
     keyboardState.hotkeyVirtualKey = keys::leftWin;
+    keyboardState.heartbeatVirtualKey = static_cast<std::uint16_t> (hook::heartbeatKeyFor (runsUnderWine()));
     capture.captureInProgress = false;
     supervision.heartbeatSeen = false;
     userActivity.reset (new UserActivity { supervision, hookLibrary });
@@ -364,20 +390,39 @@ void MainWinVerbalynxComponent::removeHooks()
 
         unhook (cbtHookHandle);
         watchdog.reset();
+
+        // A busy pointer still up would keep its window's subclass, whose
+        // procedure goes with the library.
+        if (capture.captureInProgress)
+            captureController->restoreBusyPointer();
+
         unhook (keyboardHookHandle);
         unhook (mouseHookHandle);
         unhook (messageHookHandle);
 
         hookLibrary.unload();
-        ChangeClipboardChain (static_cast<HWND> (getWindowHandle()), static_cast<HWND> (capture.nextClipboardViewer));
         hooksInstalled = false;
     }
+
+    // Also when the hook library failed to load after the chain was joined.
+    if (captureController != nullptr)
+        captureController->leaveClipboardChain();
 
     // In every mode the bidi library goes.
     setBidiOwner (nullptr);
     freeModule (fribidiModule);
     fribidiModule = nullptr;
     fribidiLog2Vis = nullptr;
+}
+
+void MainWinVerbalynxComponent::releaseClipboardBackup()
+{
+    // A backup still held (a capture that could not write it back) goes back
+    // to the clipboard, unless the user has put something new there since.
+    if (captureController != nullptr)
+        captureController->restoreBackupAtExit();
+
+    capture.clipboardBackup = {};
 }
 
 void MainWinVerbalynxComponent::releaseInfoArrow()
@@ -390,7 +435,12 @@ void MainWinVerbalynxComponent::releaseInfoArrow()
 
 void MainWinVerbalynxComponent::releaseTransport()
 {
+    // Both refer to the transport.
+    updateCheck.reset();
+    updateHost.reset();
     workflow.reset();
+    requests.reset();
+    requestWait.reset();
     transport.reset();
 }
 
@@ -439,11 +489,16 @@ void MainWinVerbalynxComponent::minimise()
     // After an interface language change the program restarts in it; when
     // the updater cannot be started, the window still goes, and the new
     // language comes with the next start.
-    if (restartOrHide (settings.restartRequested, [this] { return restartProgram(); }))
+    // The request is shared with the watchdog thread; the rule works on a copy.
+    bool restartRequested = settings.restartRequested;
+
+    if (restartOrHide (restartRequested, [this] { return restartProgram(); }))
     {
         juce::JUCEApplication::quit();
         return;
     }
+
+    settings.restartRequested = restartRequested;
 
     hideToTray();
 }
@@ -618,4 +673,37 @@ ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)
 {
     bubble->showResult (x, y, text, detectedCode, translated);
+}
+
+//==============================================================================
+void MainWinVerbalynxComponent::setDetectionTimeout (int milliseconds)
+{
+    settings.detectionTimeout = milliseconds;
+    capture.detectionTimeout = milliseconds;
+}
+
+void MainWinVerbalynxComponent::showUpdateInfoWindow (const juce::String& text)
+{
+    closeUpdateInfoWindow();
+    auto* splash = new CSplashScreen (this);
+    updateInfoWindow = splash;
+    splash->show ("Aktualisiere", loadImageResource (resourceUpdateSplash, resourceType::png, false),
+                  updateSplashMinimumMilliseconds, true, true, text);
+}
+
+void MainWinVerbalynxComponent::closeUpdateInfoWindow()
+{
+    if (updateInfoWindow != nullptr)
+        updateInfoWindow->requestDeletion();
+
+    updateInfoWindow = nullptr;
+}
+
+// Proxy mode comes with the proxy settings page: the settings window then
+// loses its four tabs, both buttons are disabled, the proxy page becomes the
+// only tab (CTabbedComponent::switchToProxyMode) and this returns 2. Until
+// the page exists the proxy button ends the dialog like "Abbrechen".
+int MainWinVerbalynxComponent::enterProxyMode()
+{
+    return UpdateCheck::quit;
 }

@@ -16,7 +16,10 @@
 #include "settings/SettingsStore.h"
 #include "settings/SettingsWindowHost.h"
 #include "ui/BubbleOwner.h"
+#include "ui/CSplashScreen.h"
 #include "ui/InfoArrow.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateHostWin32.h"
 
 class TaskbarComponent;
 class TranslationBubbleComponent;
@@ -25,6 +28,10 @@ class CCheckHookThread;
 namespace verbalynx
 {
 class LibcurlModule;
+class OffThreadHttpClient;
+class SentMessageRequestWait;
+class ClipboardWin32;
+class Clipboard;
 class CapturePortWin32;
 class KeyboardPortWin32;
 class CaptureWorkflowLink;
@@ -39,7 +46,8 @@ class MainWinVerbalynxComponent : public juce::Component,
                                   private verbalynx::BubbleOwner,
                                   private verbalynx::CaptureHost,
                                   private verbalynx::ResultPresenter,
-                                  private verbalynx::SettingsWindowHost
+                                  private verbalynx::SettingsWindowHost,
+                                  private verbalynx::UpdateOwner
 {
 public:
     MainWinVerbalynxComponent();
@@ -58,7 +66,7 @@ public:
     void createButtons();                 // 10
     void createSettingsWindow();          // 11
     bool subclassWindowProcedure();       // 12
-    int checkForUpdate();                 // 13
+    int checkForUpdate();                 // 13: 1 again, negative quit, else go on
     int installHooks();                   // 15
     void applyHotkey();                   // 16
     void showAtStart (bool justRestarted); // 17
@@ -66,11 +74,16 @@ public:
     // --- Tear-down steps ---
     void removeHooks();
     void releaseInfoArrow();
+    void releaseClipboardBackup();
     void releaseTransport();
     void releaseSkin();
 
     // Starts the updater for a plain restart of the program.
     bool restartProgram();
+
+    // The blocked-connection dialog of the update check: 1 retry, -1 quit,
+    // 2 proxy mode set up.
+    int showBlockedDialog (const juce::String& message);
 
     // --- Main window and tray icon ---------------------------------------
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
@@ -88,6 +101,10 @@ public:
     // --- Translation workflow ---------------------------------------------
     verbalynx::TranslationState translation;
     std::unique_ptr<verbalynx::LibcurlModule> transport;
+    // The workflow's requests run on a worker; the GUI thread waits for them
+    // serving only what other threads send it (the hooks, the heartbeat).
+    std::unique_ptr<verbalynx::SentMessageRequestWait> requestWait;
+    std::unique_ptr<verbalynx::OffThreadHttpClient> requests;
     std::unique_ptr<verbalynx::TranslationWorkflow> workflow;
 
     // --- Translation bubble and bidi reordering ---------------------------
@@ -102,10 +119,18 @@ public:
     verbalynx::SupervisionFlags supervision;
     verbalynx::CaptureTimersJuce captureTimers;
     std::unique_ptr<verbalynx::CapturePortWin32> capturePort;
+    std::unique_ptr<verbalynx::ClipboardWin32> clipboardPort;
+    std::unique_ptr<verbalynx::Clipboard> clipboard;
     std::unique_ptr<verbalynx::KeyboardPortWin32> keyboardPort;
     std::unique_ptr<verbalynx::KeyboardHook> keyboardHook;
     std::unique_ptr<verbalynx::CaptureController> captureController;
     std::unique_ptr<verbalynx::CaptureWorkflowLink> workflowLink;
+
+    // --- Update check --------------------------------------------------------
+    std::unique_ptr<verbalynx::UpdateHostWin32> updateHost;
+    std::unique_ptr<verbalynx::UpdateCheck> updateCheck;
+    // Shown while an update downloads; it deletes itself once told to close.
+    juce::Component::SafePointer<CSplashScreen> updateInfoWindow;
 
     // --- Hook supervision --------------------------------------------------
     verbalynx::HookLibraryModule hookLibrary;
@@ -121,6 +146,7 @@ public:
 
 private:
     void writeAndLoadModules();
+    verbalynx::UpdateCheck& updateChecker();
     void dropKeyboardHookLaterForTests();
     void applyInterfaceFont();
     void hideToTray();
@@ -160,6 +186,12 @@ private:
     InfoArrow* notificationAreaArrow() override;
     void minimise() override;
     float interfaceFontHeight() const override;
+
+    // UpdateOwner
+    void setDetectionTimeout (int milliseconds) override;
+    void showUpdateInfoWindow (const juce::String& text) override;
+    void closeUpdateInfoWindow() override;
+    int enterProxyMode() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWinVerbalynxComponent)
 };

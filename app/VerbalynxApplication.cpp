@@ -75,7 +75,7 @@ void JUCEHelloWorldApplication::shutdown()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     // 2.-5. Clipboard backup, hooks, the arrow, the transport.
-    mainWindow->capture.clipboardBackup = {};
+    mainWindow->releaseClipboardBackup();
     mainWindow->removeHooks();
     mainWindow->releaseInfoArrow();
     mainWindow->releaseTransport();

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ProgramVersion.h"
+
 class MainWinVerbalynxComponent;
 
 // The process-wide main window: the subclassed window procedure and the
@@ -15,7 +17,7 @@ public:
     void shutdown() override;
 
     const juce::String getApplicationName() override { return "Verbalynx"; }
-    const juce::String getApplicationVersion() override { return "1.74"; }
+    const juce::String getApplicationVersion() override { return verbalynx::programVersion(); }
     bool moreThanOneInstanceAllowed() override { return false; }
     void anotherInstanceStarted (const juce::String&) override {}
 };

@@ -5,4 +5,5 @@ list(APPEND VERBALYNX_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VerbalynxApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWinVerbalynxComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskbarComponent.cpp)
-set(VERBALYNX_APP_MAIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/Main.cpp)
+# Linked into each executable of the program, with its version.
+set(VERBALYNX_APP_MAIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/Main.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramVersion.cpp)

@@ -39,8 +39,8 @@ MonitorPower decodeMonitorPower (std::uintptr_t wParam, const void* setting)
 }
 
 CaptureController::CaptureController (CaptureState& s, SupervisionFlags& f, KeyboardHook& k, HookLibrary& h,
-                                      CapturePort& p, CaptureTimers& t, CaptureHost& o)
-    : state (s), supervision (f), keyboard (k), hookLibrary (h), port (p), timers (t), host (o)
+                                      CapturePort& p, Clipboard& c, CaptureTimers& t, CaptureHost& o)
+    : state (s), supervision (f), keyboard (k), hookLibrary (h), port (p), clipboard (c), timers (t), host (o)
 {
 }
 
@@ -139,15 +139,42 @@ bool CaptureController::ensureFirstInChain()
     if (viewer == main)
         return false;
 
+    registerAsViewer (viewer);
+    return true;
+}
+
+void CaptureController::registerAsViewer (WindowHandle viewerBefore)
+{
     bool lastErrorNegative = false;
     const WindowHandle successor = port.joinClipboardChain (lastErrorNegative);
+    state.inClipboardChain = true;
 
-    if (successor == viewer && ! lastErrorNegative)
+    if (successor == viewerBefore && ! lastErrorNegative)
         state.nextClipboardViewer = successor;
     else
         port.reportChainFailure();
+}
 
-    return true;
+void CaptureController::joinClipboardChain()
+{
+    const WindowHandle viewer = port.clipboardViewer();
+
+    if (viewer != port.mainWindow())
+        registerAsViewer (viewer);
+
+    state.inClipboardChain = true;
+}
+
+void CaptureController::leaveClipboardChain()
+{
+    // A window that leaves without a word breaks the chain for every viewer
+    // behind it.
+    if (! state.inClipboardChain)
+        return;
+
+    port.leaveClipboardChain (state.nextClipboardViewer);
+    state.nextClipboardViewer = nullptr;
+    state.inClipboardChain = false;
 }
 
 std::intptr_t CaptureController::trigger (std::intptr_t lParam)
@@ -163,18 +190,76 @@ std::intptr_t CaptureController::trigger (std::intptr_t lParam)
     state.awaitingSentinel = true;
     state.expectingSelection = true;
 
+    bool savedNow = false;
+
     // A capture is still running: the clipboard holds the sentinel or the
     // last selection, not the user's text.
     if (timers.captureTimeoutRunning())
+    {
         timers.stopCaptureTimeout();
+    }
     else if (! host.translationGoesToClipboard())
-        state.clipboardBackup.save (port);
+    {
+        const auto saved = state.clipboardBackup.save (clipboard);
+
+        // Another program holds the clipboard: what it holds cannot be kept,
+        // so it must not be overwritten either.
+        if (saved == ClipboardBackup::Save::busy)
+        {
+            abandonTrigger (false);
+            return 0;
+        }
+
+        savedNow = saved == ClipboardBackup::Save::saved;
+    }
 
     timers.startCaptureTimeout (state.detectionTimeout);
 
     // Notifies this window synchronously; that notification asks for the copy.
-    port.setClipboardText (hook::CLIPBOARD_SENTINEL);
-    return 1;
+    const ClipboardWrite written = clipboard.writeText (hook::CLIPBOARD_SENTINEL);
+
+    if (written == ClipboardWrite::written)
+        return 1;
+
+    if (written == ClipboardWrite::failed && ! host.translationGoesToClipboard())
+    {
+        // Emptied but not written: give the user's clipboard back at once.
+        state.expectingSelection = false;
+        state.clipboardBackup.restore (clipboard);
+    }
+
+    // Busy, the clipboard is as it was: a backup taken just now is that very
+    // content, and kept it could later overwrite something newer.
+    abandonTrigger (written == ClipboardWrite::busy && savedNow);
+    return 0;
+}
+
+void CaptureController::abandonTrigger (bool forgetBackup)
+{
+    timers.stopCaptureTimeout();
+    state.awaitingSentinel = false;
+    state.expectingSelection = false;
+
+    if (forgetBackup)
+        state.clipboardBackup.forget();
+
+    finishCapture();
+}
+
+void CaptureController::finishCapture()
+{
+    state.captureInProgress = false;
+    state.clipboardBackup.keepPastCapture (clipboard.sequenceNumber());
+}
+
+void CaptureController::restoreBackupAtExit()
+{
+    endCapture();
+
+    if (state.clipboardBackup.isOutOfDate (clipboard))
+        state.clipboardBackup.forget();
+    else
+        state.clipboardBackup.restore (clipboard);
 }
 
 void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam)
@@ -215,7 +300,23 @@ void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t l
             return; // ended while we waited for that window
     }
 
-    const juce::String text = port.getClipboardText();
+    juce::String text;
+
+    if (! clipboard.readText (text))
+    {
+        // Another program held the clipboard past the wait. While the
+        // sentinel's own notification is due this may be it or someone
+        // else's change; the capture timeout ends the capture if no copy
+        // follows. Later it held the selection: the capture ends without
+        // it, and the user's backup stays for the next capture to restore.
+        if (state.awaitingSentinel)
+            return;
+
+        endCapture();
+        finishCapture();
+        restoreBusyPointer();
+        return;
+    }
 
     if (text.equalsIgnoreCase (hook::CLIPBOARD_SENTINEL))
     {
@@ -235,7 +336,7 @@ void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t l
 
     if (text.isEmpty())
     {
-        state.captureInProgress = false;
+        finishCapture();
         restoreBusyPointer();
         return;
     }
@@ -256,7 +357,11 @@ void CaptureController::selectionCopied (WindowHandle windowUnderPointer)
 {
     timers.stopCaptureTimeout();
     state.busyCursorWindow = windowUnderPointer;
-    send (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+
+    // Not waited for: the application's thread would otherwise hold up the
+    // capture. The restore, sent later, still reaches that thread after it.
+    if (state.busyCursorWindow != nullptr)
+        port.notifyWindow (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
     timers.startCursorTimeout (cursorTimeoutMilliseconds);
 }
 
@@ -273,7 +378,9 @@ void CaptureController::onCaptureTimeout()
     state.captureInProgress = false;
 
     if (! host.translationGoesToClipboard())
-        state.clipboardBackup.restore (port);
+        state.clipboardBackup.restore (clipboard);
+
+    finishCapture();
 
     if (state.reinjectHotkeyOnTimeout)
         keyboard.resendHotkey();
@@ -283,7 +390,7 @@ void CaptureController::onCursorTimeout()
 {
     timers.stopCursorTimeout();
     state.expectingSelection = false;
-    state.captureInProgress = false;
+    finishCapture();
     restoreBusyPointer();
 }
 

@@ -9,11 +9,13 @@
 
 namespace verbalynx
 {
-// The clipboard, the clipboard-viewer chain and the windows, as the capture
-// uses them. CapturePortWin32 is the real one; tests script a fake.
-class CapturePort : public ClipboardText
+// The clipboard-viewer chain and the windows, as the capture uses them.
+// CapturePortWin32 is the real one; tests script a fake.
+class CapturePort
 {
 public:
+    virtual ~CapturePort() = default;
+
     virtual WindowHandle mainWindow() = 0;
     virtual WindowHandle clipboardViewer() = 0;                       // GetClipboardViewer
     virtual void leaveClipboardChain (WindowHandle next) = 0;         // ChangeClipboardChain (main, next)
@@ -25,7 +27,13 @@ public:
     virtual juce::String windowClassName (WindowHandle window) = 0;
     virtual WindowHandle findWindow (const juce::String& className, const juce::String& title) = 0;
     virtual bool haveSameWindowRect (WindowHandle a, WindowHandle b) = 0;
+    // A message to another program's window, or to our own. It must never
+    // hang this thread on a program that stopped answering: the real one gives
+    // up on a hung or slow window (SendMessageTimeoutW, SMTO_ABORTIFHUNG).
     virtual std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // The same without waiting for the answer (SendNotifyMessageW): the
+    // message still comes before anything this thread sends that window later.
+    virtual void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };
 
 // The two one-shot timers of a capture. CaptureTimersJuce is the real one.
@@ -95,7 +103,8 @@ class CaptureController
 {
 public:
     CaptureController (CaptureState& state, SupervisionFlags& supervision, KeyboardHook& keyboard,
-                       HookLibrary& hookLibrary, CapturePort& port, CaptureTimers& timers, CaptureHost& host);
+                       HookLibrary& hookLibrary, CapturePort& port, Clipboard& clipboard, CaptureTimers& timers,
+                       CaptureHost& host);
 
     MessageAnswer handleMessage (unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
@@ -105,11 +114,27 @@ public:
     // Tells the window that shows the busy pointer to drop it.
     void restoreBusyPointer();
 
+    // The capture is over, whichever way: the next hotkey press may start
+    // one. A clipboard backup that could not be written back stays held.
+    void finishCapture();
+
+    // Joins the clipboard-viewer chain at start-up unless the main window is
+    // its first viewer already. A failed registration is reported.
+    void joinClipboardChain();
+    // Leaves the chain whenever it was joined, at start-up or by a trigger.
+    void leaveClipboardChain();
+
+    // Writes the backup back at exit, unless the user has put something new
+    // on the clipboard since the capture that kept it.
+    void restoreBackupAtExit();
+
     CaptureState& state;
 
 private:
     std::intptr_t trigger (std::intptr_t lParam);
+    void abandonTrigger (bool forgetBackup);
     bool ensureFirstInChain();
+    void registerAsViewer (WindowHandle viewerBefore);
     void clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam);
     void selectionCopied (WindowHandle windowUnderPointer);
     void chainChanged (WindowHandle removed, WindowHandle successor);
@@ -121,6 +146,7 @@ private:
     KeyboardHook& keyboard;
     HookLibrary& hookLibrary;
     CapturePort& port;
+    Clipboard& clipboard;
     CaptureTimers& timers;
     CaptureHost& host;
 };

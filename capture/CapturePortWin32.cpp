@@ -11,17 +11,6 @@ HWND asHwnd (WindowHandle w) { return static_cast<HWND> (w); }
 
 CapturePortWin32::CapturePortWin32 (HWND mainWindow) : window (mainWindow) {}
 
-juce::String CapturePortWin32::getClipboardText()
-{
-    return juce::SystemClipboard::getTextFromClipboard();
-}
-
-void CapturePortWin32::setClipboardText (const juce::String& text)
-{
-    // The viewer chain is notified inside this call, on this thread.
-    juce::SystemClipboard::copyTextToClipboard (text);
-}
-
 WindowHandle CapturePortWin32::mainWindow() { return window; }
 
 WindowHandle CapturePortWin32::clipboardViewer() { return GetClipboardViewer(); }
@@ -71,7 +60,18 @@ bool CapturePortWin32::haveSameWindowRect (WindowHandle a, WindowHandle b)
 
 std::intptr_t CapturePortWin32::sendMessage (WindowHandle w, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    return SendMessageW (asHwnd (w), message, static_cast<WPARAM> (wParam), static_cast<LPARAM> (lParam));
+    // While it waits, this thread still handles what is sent to it (the
+    // hooks); a hung application costs at most the time-out, never the
+    // desktop's input.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW (asHwnd (w), message, static_cast<WPARAM> (wParam), static_cast<LPARAM> (lParam),
+                         SMTO_NORMAL | SMTO_ABORTIFHUNG, sendTimeoutMilliseconds, &result);
+    return static_cast<std::intptr_t> (result);
+}
+
+void CapturePortWin32::notifyWindow (WindowHandle w, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    SendNotifyMessageW (asHwnd (w), message, static_cast<WPARAM> (wParam), static_cast<LPARAM> (lParam));
 }
 
 void bringToFront (HWND window)

@@ -6,15 +6,18 @@
 
 namespace verbalynx
 {
-// The real capture port: JUCE's clipboard access, the clipboard-viewer
-// chain and the window calls of user32.
+// How long a message to another program's window may take before the
+// capture gives up on it (a window whose thread has stopped answering for
+// five seconds is given up on at once).
+inline constexpr UINT sendTimeoutMilliseconds = 1000;
+
+// The real capture port: the clipboard-viewer chain and the window calls of
+// user32.
 class CapturePortWin32 : public CapturePort
 {
 public:
     explicit CapturePortWin32 (HWND mainWindow);
 
-    juce::String getClipboardText() override;
-    void setClipboardText (const juce::String& text) override;
     WindowHandle mainWindow() override;
     WindowHandle clipboardViewer() override;
     void leaveClipboardChain (WindowHandle next) override;
@@ -25,6 +28,7 @@ public:
     WindowHandle findWindow (const juce::String& className, const juce::String& title) override;
     bool haveSameWindowRect (WindowHandle a, WindowHandle b) override;
     std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     HWND window;
 };

@@ -7,6 +7,7 @@
 
 #include "capture/ClipboardBackup.h"
 #include "capture/KeyCodes.h"
+#include "hooklib/HookProtocol.h"
 
 namespace verbalynx
 {
@@ -30,6 +31,8 @@ struct SupervisionFlags
 struct KeyboardHookState
 {
     std::uint16_t hotkeyVirtualKey = keys::leftWin;
+    // The watchdog's heartbeat key, chosen at start for the system we run on.
+    std::uint16_t heartbeatVirtualKey = static_cast<std::uint16_t> (hook::HEARTBEAT_KEY);
     bool hotkeyHeld = false;            // the hotkey is down and its press was swallowed
     bool chordActive = false;           // another key came while the hotkey was held
     int passThroughCount = 0;           // own injected events still to be let through
@@ -46,6 +49,7 @@ struct CaptureState
     bool reinjectHotkeyOnTimeout = false; // started by the hotkey: re-send it on timeout
     bool captureInProgress = false;       // set by the keyboard hook; hotkey presses are swallowed
     WindowHandle nextClipboardViewer = nullptr;
+    bool inClipboardChain = false;        // joined, at start-up or by a trigger; left at exit
     WindowHandle foregroundWindowAtCapture = nullptr;
     WindowHandle busyCursorWindow = nullptr;
     ClipboardBackup clipboardBackup;

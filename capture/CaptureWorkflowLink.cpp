@@ -2,7 +2,7 @@
 
 namespace verbalynx
 {
-CaptureWorkflowLink::CaptureWorkflowLink (CaptureController& c, KeyboardHook& k, ClipboardText& t)
+CaptureWorkflowLink::CaptureWorkflowLink (CaptureController& c, KeyboardHook& k, Clipboard& t)
     : controller (c), keyboard (k), clipboard (t)
 {
 }
@@ -12,9 +12,9 @@ void CaptureWorkflowLink::restoreBackup()
     controller.state.clipboardBackup.restore (clipboard);
 }
 
-void CaptureWorkflowLink::putText (const juce::String& text)
+bool CaptureWorkflowLink::putText (const juce::String& text)
 {
-    clipboard.setClipboardText (text);
+    return clipboard.writeText (text) == ClipboardWrite::written;
 }
 
 void CaptureWorkflowLink::sendPasteKeystroke()
@@ -29,6 +29,6 @@ void CaptureWorkflowLink::restoreBusyPointer()
 
 void CaptureWorkflowLink::clearCaptureInProgress()
 {
-    controller.state.captureInProgress = false;
+    controller.finishCapture();
 }
 } // namespace verbalynx

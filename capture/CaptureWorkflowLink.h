@@ -13,10 +13,10 @@ class CaptureWorkflowLink : public WorkflowClipboard,
                             public CaptureSession
 {
 public:
-    CaptureWorkflowLink (CaptureController& controller, KeyboardHook& keyboard, ClipboardText& clipboard);
+    CaptureWorkflowLink (CaptureController& controller, KeyboardHook& keyboard, Clipboard& clipboard);
 
     void restoreBackup() override;
-    void putText (const juce::String& text) override;
+    bool putText (const juce::String& text) override;
     void sendPasteKeystroke() override;
     void restoreBusyPointer() override;
     void clearCaptureInProgress() override;
@@ -24,6 +24,6 @@ public:
 private:
     CaptureController& controller;
     KeyboardHook& keyboard;
-    ClipboardText& clipboard;
+    Clipboard& clipboard;
 };
 } // namespace verbalynx

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "engine/SentMessageWait.h"
 #include "hooklib/HookProtocol.h"
 
 namespace verbalynx
@@ -17,7 +18,8 @@ CCheckHookThread::CCheckHookThread (HWND window, verbalynx::SupervisionFlags& f,
                                     juce::PropertySet& s, bool isWow64, std::function<bool()> restartProgram)
     : juce::Thread ("Verbalynx Check Hook Thread"),
       mainWindow (window), flags (f), hookLibrary (h), settings (s), wow64 (isWow64),
-      vista (verbalynx::isVistaOrLater()), restart (std::move (restartProgram))
+      vista (verbalynx::isVistaOrLater()), restart (std::move (restartProgram)),
+      finished (CreateEventW (nullptr, TRUE, FALSE, nullptr))
 {
     flags.monitorOff = false;
     flags.skipNextHookCheck = false;
@@ -26,11 +28,33 @@ CCheckHookThread::CCheckHookThread (HWND window, verbalynx::SupervisionFlags& f,
 
 CCheckHookThread::~CCheckHookThread()
 {
+    signalThreadShouldExit();
+    notify();
+
+    // The thread may be inside its heartbeat, a SendMessageW to this very
+    // thread: serve it while waiting. The kill of stopThread stays the last
+    // resort for a thread stuck elsewhere.
+    if (finished != nullptr)
+        verbalynx::waitServingSentMessages (finished, 5000);
+
     stopThread (2000);
+
+    if (finished != nullptr)
+        CloseHandle (finished);
 }
 
 void CCheckHookThread::run()
 {
+    struct SignalWhenOver
+    {
+        HANDLE event;
+        ~SignalWhenOver()
+        {
+            if (event != nullptr)
+                SetEvent (event);
+        }
+    } signalWhenOver { finished };
+
     verbalynx::HookWatchdog watchdog (flags, hookLibrary, *this, settings, vista, wow64);
     watchdog.begin();
 
@@ -80,7 +104,9 @@ bool CCheckHookThread::waitForExitRequest (int milliseconds)
 
 void CCheckHookThread::closeCompanion (verbalynx::WindowHandle companionWindow)
 {
-    SendMessageW (static_cast<HWND> (companionWindow), WM_CLOSE, 0, 0);
+    // Another program's window: never wait on it for good.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW (static_cast<HWND> (companionWindow), WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, 5000, &result);
 }
 
 bool CCheckHookThread::restartProgram()

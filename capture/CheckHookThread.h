@@ -17,7 +17,9 @@ bool isRunningUnderWow64();
 
 // The watchdog thread: once a second a heartbeat through both hooks, and a
 // restart through the updater when they stopped answering. It starts at
-// construction; the destructor stops it, waiting up to two seconds.
+// construction. The destructor asks it to end and waits for it on the GUI
+// thread while serving sent messages, so a heartbeat sent just then is
+// answered instead of holding both threads until the thread is killed.
 class CCheckHookThread : public juce::Thread,
                          private verbalynx::WatchdogPort
 {
@@ -46,6 +48,7 @@ private:
     const bool vista;
     std::function<bool()> restart;
     const int interval = verbalynx::hookCheckInterval;
+    HANDLE finished; // set when run() is over
 
     JUCE_DECLARE_NON_COPYABLE (CCheckHookThread)
 };

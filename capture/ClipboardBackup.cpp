@@ -2,24 +2,66 @@
 
 namespace verbalynx
 {
-bool ClipboardBackup::save (ClipboardText& clipboard)
+ClipboardBackup::Save ClipboardBackup::save (Clipboard& clipboard)
 {
     if (saved)
-        return false;
+    {
+        if (! isOutOfDate (clipboard))
+            return Save::alreadyHeld;
 
-    text = clipboard.getClipboardText();
-    saved = text.isNotEmpty();
-    return true;
+        // Written back over the user's newer clipboard, it would lose that.
+        forget();
+    }
+
+    ClipboardSnapshot snapshot;
+
+    if (! clipboard.takeSnapshot (snapshot))
+        return Save::busy;
+
+    if (snapshot.textOnly)
+    {
+        text = snapshot.text;
+        saved = text.isNotEmpty();
+    }
+    else
+    {
+        formats = std::move (snapshot.formats);
+        saved = ! formats.empty();
+    }
+
+    return saved ? Save::saved : Save::nothingToSave;
 }
 
-bool ClipboardBackup::restore (ClipboardText& clipboard)
+bool ClipboardBackup::restore (Clipboard& clipboard)
 {
     if (! saved)
         return false;
 
-    clipboard.setClipboardText (text);
-    text.clear();
-    saved = false;
+    const ClipboardWrite written = formats.empty() ? clipboard.writeText (text) : clipboard.writeContents (formats);
+
+    if (written != ClipboardWrite::written)
+        return false;
+
+    forget();
     return true;
+}
+
+void ClipboardBackup::keepPastCapture (std::uint32_t clipboardSequence)
+{
+    if (saved)
+        keptAtSequence = clipboardSequence;
+}
+
+bool ClipboardBackup::isOutOfDate (Clipboard& clipboard)
+{
+    return saved && keptAtSequence != 0 && clipboard.sequenceNumber() != keptAtSequence;
+}
+
+void ClipboardBackup::forget()
+{
+    saved = false;
+    text.clear();
+    formats.clear();
+    keptAtSequence = 0;
 }
 } // namespace verbalynx

@@ -1,30 +1,45 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <cstdint>
+
+#include "capture/Clipboard.h"
 
 namespace verbalynx
 {
-// The clipboard's Unicode text, as the capture uses it.
-class ClipboardText
-{
-public:
-    virtual ~ClipboardText() = default;
-    virtual juce::String getClipboardText() = 0;
-    virtual void setClipboardText (const juce::String& text) = 0;
-};
-
-// The user's clipboard text, saved at a capture trigger and put back when the
-// capture ends without writing the clipboard itself. Only text is kept.
+// The user's clipboard, saved at a capture trigger and put back when the
+// capture ends without writing the clipboard itself. A clipboard of text
+// alone is kept as its text; any other clipboard (an image, a file list,
+// formatted text) as every format that can be read as memory, in order.
 struct ClipboardBackup
 {
     bool saved = false;
-    juce::String text;
+    juce::String text;            // a clipboard of text alone
+    ClipboardContents formats;    // any other clipboard; empty for text
+    // The clipboard's sequence number when a capture ended with this backup
+    // still held (0: held by the running capture). A later change means the
+    // user has put something new there, and the backup is out of date.
+    std::uint32_t keptAtSequence = 0;
 
-    // Keeps the clipboard text unless one is already held (the earlier text
-    // wins). False when a text was already held.
-    bool save (ClipboardText& clipboard);
+    enum class Save
+    {
+        saved,
+        nothingToSave,  // no text, or no format that can be kept
+        alreadyHeld,    // an earlier backup stays (the clipboard holds what a capture left)
+        busy            // the clipboard could not be read: it must not be overwritten
+    };
 
-    // Writes the held text back and forgets it. False when none was held.
-    bool restore (ClipboardText& clipboard);
+    Save save (Clipboard& clipboard);
+
+    // Writes the backup back and forgets it once the write is confirmed.
+    // False when nothing is held or the write failed (the backup stays).
+    bool restore (Clipboard& clipboard);
+
+    // The capture ended with the backup still held.
+    void keepPastCapture (std::uint32_t clipboardSequence);
+
+    // The user has changed the clipboard since the capture that kept it.
+    bool isOutOfDate (Clipboard& clipboard);
+
+    void forget();
 };
 } // namespace verbalynx

@@ -22,7 +22,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
 {
     // The watchdog's probe: proves that this hook is still called. It is not
     // user activity, and no application may see it.
-    if (virtualKey == hook::HEARTBEAT_KEY)
+    if (virtualKey == state.heartbeatVirtualKey)
     {
         supervision.heartbeatSeen = true;
         return KeyVerdict::swallow;
@@ -126,10 +126,12 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
     {
         if (state.swallowHotkeyRelease)
         {
-            // The press may have outlived the capture and been taken as held;
-            // a held flag left behind would turn the next key into a chord.
+            // The press may have outlived the capture and been taken as held,
+            // even made a chord; a flag left behind would turn the next key
+            // into a chord or swallow the next lone tap.
             state.swallowHotkeyRelease = false;
             state.hotkeyHeld = false;
+            state.chordActive = false;
             markKey (state.hotkeyVirtualKey, false);
             return KeyVerdict::swallow;
         }
@@ -151,12 +153,14 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
     }
 
     // Released while Alt is down, the hotkey comes as a system key and is not
-    // recognised; it still ends the hold, or the next key would be replayed
-    // as a combination with it.
-    if (isHotkey && message == messages::sysKeyUp && (state.hotkeyHeld || state.chordActive))
+    // recognised; it still ends the press, or the next key would be replayed
+    // as a combination with it, or the next lone tap swallowed.
+    if (isHotkey && message == messages::sysKeyUp
+        && (state.hotkeyHeld || state.chordActive || state.swallowHotkeyRelease))
     {
         state.hotkeyHeld = false;
         state.chordActive = false;
+        state.swallowHotkeyRelease = false;
         markKey (state.hotkeyVirtualKey, false);
     }
 
@@ -210,7 +214,7 @@ void KeyboardHook::resendHotkey()
 
 void KeyboardHook::sendHeartbeatKey()
 {
-    const SyntheticKey sequence[] = { { static_cast<std::uint16_t> (hook::HEARTBEAT_KEY), false } };
+    const SyntheticKey sequence[] = { { state.heartbeatVirtualKey, false } };
     port.sendKeys (sequence, 1);
 }
 } // namespace verbalynx

@@ -19,4 +19,12 @@ inline bool isVistaOrLater()
 
     return version.dwMajorVersion > 5;
 }
+
+// Wine's ntdll exports wine_get_version; Windows' never does. Used where
+// Wine must be met differently (the watchdog's heartbeat key).
+inline bool runsUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW (L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress (ntdll, "wine_get_version") != nullptr;
+}
 } // namespace verbalynx

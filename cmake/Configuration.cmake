@@ -21,5 +21,30 @@ set(VERBALYNX_PRODUCT_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/" CA
 set(VERBALYNX_MAKER_HOME_PAGE "http://127.0.0.1:${VERBALYNX_SERVICE_PORT}/maker/" CACHE STRING
     "The maker's home page")
 
+# Every downloaded release must carry an Ed25519 signature by the release
+# key. A release build names the public half here; without it the tree gets
+# a test key pair of its own (never committed), which the end-to-end tests
+# sign their release with.
+set(VERBALYNX_RELEASE_PUBLIC_KEY "" CACHE STRING
+    "Base64 Ed25519 public key of the release key (empty: a test key pair made for this build tree)")
+if(VERBALYNX_RELEASE_PUBLIC_KEY STREQUAL "")
+    set(VERBALYNX_TEST_RELEASE_KEY_DIR ${PROJECT_BINARY_DIR}/release-test-key)
+    if(NOT EXISTS ${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.pub)
+        execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/make-test-release-key.sh ${VERBALYNX_TEST_RELEASE_KEY_DIR}
+                        RESULT_VARIABLE key_result)
+        if(NOT key_result EQUAL 0)
+            message(FATAL_ERROR "could not make a test release key (openssl is needed)")
+        endif()
+    endif()
+    file(READ ${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.pub VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE)
+    string(STRIP "${VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE}" VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE)
+    message(STATUS "Release key: the test key pair in ${VERBALYNX_TEST_RELEASE_KEY_DIR}")
+else()
+    set(VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE ${VERBALYNX_RELEASE_PUBLIC_KEY})
+endif()
+if(NOT VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE MATCHES "^[A-Za-z0-9+/]+=*$")
+    message(FATAL_ERROR "VERBALYNX_RELEASE_PUBLIC_KEY must be base64: ${VERBALYNX_RELEASE_PUBLIC_KEY_IN_USE}")
+endif()
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildConfiguration.h.in
                ${PROJECT_BINARY_DIR}/generated/BuildConfiguration.h @ONLY)

@@ -18,6 +18,10 @@ verbalynx_add_juce_library(juce_fuzz juce_core)
 add_library(verbalynx_portable STATIC ${VERBALYNX_PORTABLE_SOURCES})
 target_include_directories(verbalynx_portable PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(verbalynx_portable PUBLIC juce_fuzz)
+# Release signatures (update/ReleaseSignature.cpp): Debian's libsodium.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(verbalynx_portable PUBLIC PkgConfig::SODIUM)
 target_compile_options(verbalynx_portable PRIVATE -Wall -Wextra)
 
 file(GLOB VERBALYNX_FUZZ_TARGETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/*Fuzz.cpp)

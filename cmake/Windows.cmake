@@ -12,6 +12,8 @@ endif()
 # Every file links the C and C++ runtime statically, so that it imports
 # nothing but Windows system DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# The shipped files carry no symbol tables.
+add_link_options($<$<CONFIG:Release>:-s>)
 
 verbalynx_add_juce_library(juce_win
     juce_core juce_events juce_data_structures juce_graphics
@@ -26,7 +28,14 @@ endfunction()
 add_library(verbalynx_portable STATIC ${VERBALYNX_PORTABLE_SOURCES})
 verbalynx_own_code(verbalynx_portable)
 target_include_directories(verbalynx_portable PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(verbalynx_portable PUBLIC juce_win)
+# libsodium (release signatures), linked statically from the dependency cache.
+set(VERBALYNX_SODIUM_LIBRARY ${VERBALYNX_DEPS_PREFIX}/lib/libsodium.a)
+if(NOT EXISTS ${VERBALYNX_SODIUM_LIBRARY})
+    message(FATAL_ERROR "${VERBALYNX_SODIUM_LIBRARY} is missing: run scripts/build-deps.sh ${VERBALYNX_TRIPLET}")
+endif()
+target_compile_definitions(verbalynx_portable PUBLIC SODIUM_STATIC=1)
+target_include_directories(verbalynx_portable SYSTEM PUBLIC ${VERBALYNX_DEPS_PREFIX}/include)
+target_link_libraries(verbalynx_portable PUBLIC juce_win ${VERBALYNX_SODIUM_LIBRARY} advapi32)
 
 add_library(verbalynx_win32 STATIC ${VERBALYNX_WIN32_SOURCES})
 verbalynx_own_code(verbalynx_win32)
@@ -53,6 +62,7 @@ include(${PROJECT_SOURCE_DIR}/resources/Resources.cmake)
 
 add_executable(Verbalynx WIN32 ${VERBALYNX_APP_MAIN_SOURCES} ${VERBALYNX_RESOURCE_OBJECT})
 verbalynx_own_code(Verbalynx)
+target_compile_definitions(Verbalynx PRIVATE VERBALYNX_PROGRAM_VERSION="${PROJECT_VERSION}")
 target_link_libraries(Verbalynx PRIVATE verbalynx_win32)
 add_dependencies(Verbalynx verbalynx_resources)
 
@@ -78,7 +88,7 @@ add_dependencies(wine_tests verbalynx_resources)
 
 set(VERBALYNX_PRODUCED_FILES
     $<TARGET_FILE:Verbalynx> $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
-    ${VERBALYNX_DEPS_PREFIX}/bin/libcurl.dll ${VERBALYNX_DEPS_PREFIX}/bin/libfribidi-0.dll
+    ${VERBALYNX_CURL_DLL} ${VERBALYNX_FRIBIDI_DLL}
     $<TARGET_FILE:unit_tests> $<TARGET_FILE:wine_tests>)
 add_test(NAME imports_are_system_dlls
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-imports.sh ${VERBALYNX_TRIPLET}-objdump ${VERBALYNX_PRODUCED_FILES})
@@ -90,13 +100,24 @@ add_test(NAME hook_library_has_shared_section
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
 target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
-target_link_libraries(window_probe PRIVATE ole32 uuid)
+target_link_libraries(window_probe PRIVATE ole32 uuid version)
 
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
 target_link_libraries(bare_tray_app PRIVATE juce_win)
 
 if(VERBALYNX_RUNS_UNDER_WINE)
+    # The same program linked once more with a newer version: the release
+    # that the end-to-end tests of the update publish, sign and install.
+    set(VERBALYNX_TEST_RELEASE_VERSION 1.75 CACHE STRING "Version of the program's second build, the tests' release")
+    verbalynx_resource_object(${VERBALYNX_TEST_RELEASE_VERSION} release-fixture VERBALYNX_RELEASE_FIXTURE_RESOURCES)
+    add_executable(verbalynx_release_fixture WIN32 ${VERBALYNX_APP_MAIN_SOURCES} ${VERBALYNX_RELEASE_FIXTURE_RESOURCES})
+    verbalynx_own_code(verbalynx_release_fixture)
+    target_compile_definitions(verbalynx_release_fixture PRIVATE VERBALYNX_PROGRAM_VERSION="${VERBALYNX_TEST_RELEASE_VERSION}")
+    target_link_libraries(verbalynx_release_fixture PRIVATE verbalynx_win32)
+    set_target_properties(verbalynx_release_fixture PROPERTIES
+        OUTPUT_NAME Verbalynx RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/release-fixture)
+
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)
     file(GLOB VERBALYNX_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/test_*.sh)
@@ -104,7 +125,7 @@ if(VERBALYNX_RUNS_UNDER_WINE)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
         set_tests_properties(e2e_${name} PROPERTIES
-            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT}"
+            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_EMBEDDED_DIR=${VERBALYNX_EMBEDDED_DIR};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key"
             RUN_SERIAL TRUE TIMEOUT 300)
     endforeach()
 endif()

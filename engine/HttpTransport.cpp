@@ -36,12 +36,14 @@ long proxyPortNumber (const juce::String& port)
 
 namespace
 {
-// libcurl's write callback: appends the block to the buffer it was given.
-size_t appendToBlock (char* data, size_t size, size_t count, void* buffer)
+// libcurl's write callback: appends the block to the stream it was given.
+// The stream grows its buffer in large steps: growing it by each block of
+// 16 KB would copy a download of some megabytes thousands of times. A block
+// that cannot be stored ends the transfer as failed.
+size_t appendToBlock (char* data, size_t size, size_t count, void* stream)
 {
     const size_t bytes = size * count;
-    static_cast<juce::MemoryBlock*> (buffer)->append (data, bytes);
-    return bytes;
+    return static_cast<juce::MemoryOutputStream*> (stream)->write (data, bytes) ? bytes : 0;
 }
 } // namespace
 
@@ -69,6 +71,7 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     }
 
     response = juce::MemoryBlock();
+    juce::MemoryOutputStream received (response, false);
 
     // libcurl copies every string option, so the UTF-8 buffers need only
     // live until the call returns.
@@ -77,7 +80,7 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     curl.setopt (handle, optFollowLocation, 1L);
     curl.setopt (handle, optMaxRedirs, limits.redirects);
     curl.setopt (handle, optWriteFunction, &appendToBlock);
-    curl.setopt (handle, optWriteData, &response);
+    curl.setopt (handle, optWriteData, &received);
 
     if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
     {
@@ -108,6 +111,7 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     verbalynx::timing::mark ("request-start");
     const int performed = curl.perform (handle);
     verbalynx::timing::mark ("request-end");
+    received.flush(); // trims the response to what was received
 
     if (performed != 0)
     {

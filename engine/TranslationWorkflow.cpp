@@ -329,6 +329,8 @@ void TranslationWorkflow::translateCapturedText (TranslationState& state, const 
 
     state.sourceLanguageIndex = savedSource;
 
+    bool onClipboard = false;
+
     if (translated)
     {
         const bool rightToLeft = languages.isTargetRightToLeft();
@@ -338,7 +340,7 @@ void TranslationWorkflow::translateCapturedText (TranslationState& state, const 
 
         // For a right-to-left target the clipboard gets the logical order.
         if (writesClipboard)
-            clipboard.putText (state.translationResult);
+            onClipboard = clipboard.putText (state.translationResult);
 
         if (rightToLeft)
         {
@@ -370,8 +372,10 @@ void TranslationWorkflow::translateCapturedText (TranslationState& state, const 
         state.foregroundWindowOfLastResult = foregroundWindowAtCapture;
     }
 
-    // 11. Hand-off.
-    if (options.substitute && translated)
+    // 11. Hand-off. A paste needs the translation on the clipboard; when it
+    // could not be put there, a paste would put back the selection itself,
+    // so the bubble shows the translation instead.
+    if (options.substitute && translated && onClipboard)
     {
         capture.sendPasteKeystroke();
     }

@@ -41,9 +41,11 @@ class WorkflowClipboard
 {
 public:
     virtual ~WorkflowClipboard() = default;
-    // Puts back the user's text saved at the trigger, if one is held.
+    // Puts back the user's clipboard saved at the trigger, if one is held.
     virtual void restoreBackup() = 0;
-    virtual void putText (const juce::String& text) = 0;
+    // False when the text could not be written (another program held the
+    // clipboard); the clipboard then does not hold the translation.
+    virtual bool putText (const juce::String& text) = 0;
 };
 
 // The bubble and the display order of right-to-left text.

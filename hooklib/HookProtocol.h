@@ -29,11 +29,20 @@ inline constexpr std::uint32_t MESSAGE_TAG = 0x56584C4Bu; // "VXLK"
 // the main window ignores notifications that carry it. Kept within 16 bits.
 inline constexpr std::uint32_t FORWARD_MARK = 0x5646u; // "VF"
 
-// The virtual key the watchdog sends as a keyboard heartbeat: VK_F13, which
-// common keyboards lack; the program's own hook stops it before any
-// application sees it. Under Wine a synthetic key reaches the low-level hooks
-// only when the X keymap has it: unassigned codes (0x97) and F24 never do.
-inline constexpr unsigned HEARTBEAT_KEY = 0x7C;
+// The virtual key the watchdog sends as a keyboard heartbeat, which the
+// program's own hook stops before any application sees it. On Windows it is
+// a code that Windows leaves unassigned and no keyboard sends, so nothing
+// reacts to it even when the system has dropped our hook. Wine passes a
+// synthetic key to the low-level hooks only when the X keymap has it
+// (unassigned codes and F24 never arrive), so under Wine the heartbeat is
+// F13, which the program then keeps from every application.
+inline constexpr unsigned HEARTBEAT_KEY = 0x97;
+inline constexpr unsigned HEARTBEAT_KEY_UNDER_WINE = 0x7C; // VK_F13
+
+inline constexpr unsigned heartbeatKeyFor (bool runsUnderWine)
+{
+    return runsUnderWine ? HEARTBEAT_KEY_UNDER_WINE : HEARTBEAT_KEY;
+}
 
 // The text put on the clipboard before the copy request; a clipboard still
 // holding it afterwards means nothing was copied. A GUID in registry form

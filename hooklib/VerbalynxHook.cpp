@@ -64,23 +64,19 @@ bool showBusyPointer (HWND window)
 
 bool restorePointer (HWND window)
 {
-    bool result = false;
+    if (previousCursor == nullptr)
+        return false;
 
-    if (previousCursor != nullptr && SetCursor (previousCursor) != nullptr)
-    {
-        setClassCursor (window, previousCursor);
-        cursorWindow = nullptr;
-        previousCursor = nullptr;
-        result = true;
-    }
+    // SetCursor answers null while the application hides the pointer (as
+    // editors do while one types); the window gets its cursor back anyway.
+    SetCursor (previousCursor);
+    setClassCursor (window, previousCursor);
+    cursorWindow = nullptr;
+    previousCursor = nullptr;
 
-    if (busyCursor != nullptr)
-    {
-        DestroyCursor (busyCursor);
-        busyCursor = nullptr;
-    }
-
-    return result;
+    // The busy cursor stays loaded for the next capture: loading it from its
+    // file costs this application's thread several milliseconds every time.
+    return true;
 }
 
 bool setPointer (HWND window, bool restore)
@@ -119,6 +115,13 @@ LRESULT CALLBACK busySubclassProc (HWND window, UINT message, WPARAM wParam, LPA
         case WM_NCDESTROY:
             if (previousCursor != nullptr)
                 setClassCursor (window, previousCursor);
+
+            // The window is gone; its state must not outlive it.
+            if (window == cursorWindow)
+            {
+                cursorWindow = nullptr;
+                previousCursor = nullptr;
+            }
 
             RemoveWindowSubclass (window, busySubclassProc, id);
             break;
@@ -174,27 +177,30 @@ __declspec (dllexport) LRESULT CALLBACK GetMessageProc (int code, WPARAM wParam,
             sharedData.copyImportant = 0;
             POINT pointer {};
             GetCursorPos (&pointer);
-            SendMessageA (ownerWindow(), MSG_SELECTION_COPIED,
-                          reinterpret_cast<WPARAM> (WindowFromPoint (pointer)), 0);
+            // This runs in whichever application copied; it must not hang
+            // on the program should the program ever stop answering.
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA (ownerWindow(), MSG_SELECTION_COPIED, reinterpret_cast<WPARAM> (WindowFromPoint (pointer)), 0,
+                                 SMTO_NORMAL | SMTO_ABORTIFHUNG, 2000, &result);
         }
     }
     else if (message->message == MSG_BUSY_CURSOR && static_cast<std::uint32_t> (message->lParam) == MESSAGE_TAG)
     {
         const bool restore = message->wParam == 0;
         const HWND target = message->hwnd;
+        const bool changed = setPointer (target, restore);
 
-        if (setPointer (target, restore))
+        DWORD process = 0;
+        const DWORD thread = GetWindowThreadProcessId (target, &process);
+
+        if (process == GetCurrentProcessId() && thread == GetCurrentThreadId())
         {
-            DWORD process = 0;
-            const DWORD thread = GetWindowThreadProcessId (target, &process);
-
-            if (process == GetCurrentProcessId() && thread == GetCurrentThreadId())
-            {
-                if (restore)
-                    RemoveWindowSubclass (target, busySubclassProc, 0);
-                else
-                    SetWindowSubclass (target, busySubclassProc, 0, 0);
-            }
+            // The subclass goes on every restore, whatever became of the
+            // pointer: left behind it would keep the window from every click.
+            if (restore)
+                RemoveWindowSubclass (target, busySubclassProc, 0);
+            else if (changed)
+                SetWindowSubclass (target, busySubclassProc, 0, 0);
         }
 
         return 1;
@@ -221,7 +227,26 @@ __declspec (dllexport) LRESULT CALLBACK HookCBTProc (int code, WPARAM wParam, LP
 }
 } // extern "C"
 
-BOOL WINAPI DllMain (HINSTANCE, DWORD, LPVOID)
+BOOL WINAPI DllMain (HINSTANCE, DWORD reason, LPVOID reserved)
 {
+    // Unloaded from a live process (the program removed its hooks): nothing
+    // of ours may stay behind in its windows. The restore message normally
+    // came first; this covers a program that ended without sending it. The
+    // subclass can only be removed on the window's own thread, which is
+    // where the system unloads a hook library as a rule.
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
+    {
+        if (cursorWindow != nullptr && GetWindowThreadProcessId (cursorWindow, nullptr) == GetCurrentThreadId())
+        {
+            if (previousCursor != nullptr)
+                setClassCursor (cursorWindow, previousCursor);
+
+            RemoveWindowSubclass (cursorWindow, busySubclassProc, 0);
+        }
+
+        if (busyCursor != nullptr)
+            DestroyCursor (busyCursor);
+    }
+
     return TRUE;
 }

@@ -8,12 +8,27 @@ foreach(file IN LISTS VERBALYNX_LOCALISATION_FILES)
     string(APPEND VERBALYNX_LOCALISATION_RC "${number} TranslationFile \"${file}\"\n")
 endforeach()
 
-set(VERBALYNX_FRIBIDI_DLL ${VERBALYNX_DEPS_PREFIX}/bin/libfribidi-0.dll)
-set(VERBALYNX_CURL_DLL ${VERBALYNX_DEPS_PREFIX}/bin/libcurl.dll)
-foreach(dll ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL})
+# The two libraries from the dependency cache, as the program carries them:
+# in a Release build stripped of their symbols like the program's own files
+# (which link with -s), otherwise as they are.
+set(VERBALYNX_EMBEDDED_DIR ${PROJECT_BINARY_DIR}/embedded)
+set(VERBALYNX_FRIBIDI_DLL ${VERBALYNX_EMBEDDED_DIR}/libfribidi-0.dll)
+set(VERBALYNX_CURL_DLL ${VERBALYNX_EMBEDDED_DIR}/libcurl.dll)
+foreach(name libfribidi-0.dll libcurl.dll)
+    set(dll ${VERBALYNX_DEPS_PREFIX}/bin/${name})
     if(NOT EXISTS ${dll})
         message(FATAL_ERROR "${dll} is missing: run scripts/build-deps.sh ${VERBALYNX_TRIPLET}")
     endif()
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+        set(make_copy ${VERBALYNX_TRIPLET}-strip --strip-unneeded -o ${VERBALYNX_EMBEDDED_DIR}/${name} ${dll})
+    else()
+        set(make_copy ${CMAKE_COMMAND} -E copy ${dll} ${VERBALYNX_EMBEDDED_DIR}/${name})
+    endif()
+    add_custom_command(OUTPUT ${VERBALYNX_EMBEDDED_DIR}/${name}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${VERBALYNX_EMBEDDED_DIR}
+        COMMAND ${make_copy}
+        DEPENDS ${dll}
+        VERBATIM)
 endforeach()
 
 # The artwork is drawn at build time by a native tool (resources/artwork). It
@@ -61,21 +76,32 @@ add_custom_target(artwork_sheet
 
 add_test(NAME unit_artwork_files COMMAND ${VERBALYNX_ARTWORK_CHECK} ${VERBALYNX_ARTWORK_DIR})
 
-configure_file(${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc.configured @ONLY)
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc
-     INPUT ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc.configured)
+# The resource object of one executable of the program; `version` goes into
+# its VERSIONINFO. `folder` (under resources/) keeps several apart.
+function(verbalynx_resource_object version folder output_var)
+    set(VERBALYNX_RC_VERSION ${version})
+    string(REGEX MATCHALL "[0-9]+" numbers "${version}")
+    list(APPEND numbers 0 0 0 0)
+    list(SUBLIST numbers 0 4 numbers)
+    string(JOIN "," VERBALYNX_RC_VERSION_NUMBERS ${numbers})
+    set(dir ${PROJECT_BINARY_DIR}/${folder})
+    configure_file(${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in ${dir}/Verbalynx.rc.configured @ONLY)
+    file(GENERATE OUTPUT ${dir}/Verbalynx.rc INPUT ${dir}/Verbalynx.rc.configured)
 
-set(VERBALYNX_RESOURCE_OBJECT ${PROJECT_BINARY_DIR}/resources/Verbalynx.res.o)
-set_source_files_properties(${VERBALYNX_RESOURCE_OBJECT} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
-add_custom_command(OUTPUT ${VERBALYNX_RESOURCE_OBJECT}
-    COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${PROJECT_SOURCE_DIR}/resources
-            ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc -o ${VERBALYNX_RESOURCE_OBJECT}
-    DEPENDS ${PROJECT_BINARY_DIR}/resources/Verbalynx.rc
-            verbalynx_hook verbalynx_updater
-            $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
-            ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL} ${VERBALYNX_LOCALISATION_FILES}
-            ${VERBALYNX_ARTWORK_OUTPUTS}
-            ${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in
-    COMMENT "Embedding modules, localisation files and artwork"
-    VERBATIM)
+    set(object ${dir}/Verbalynx.res.o)
+    set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+    add_custom_command(OUTPUT ${object}
+        COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${PROJECT_SOURCE_DIR}/resources ${dir}/Verbalynx.rc -o ${object}
+        DEPENDS ${dir}/Verbalynx.rc
+                verbalynx_hook verbalynx_updater
+                $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
+                ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL} ${VERBALYNX_LOCALISATION_FILES}
+                ${VERBALYNX_ARTWORK_OUTPUTS}
+                ${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in
+        COMMENT "Embedding modules, localisation files and artwork (version ${version})"
+        VERBATIM)
+    set(${output_var} ${object} PARENT_SCOPE)
+endfunction()
+
+verbalynx_resource_object(${PROJECT_VERSION} resources VERBALYNX_RESOURCE_OBJECT)
 add_custom_target(verbalynx_resources DEPENDS ${VERBALYNX_RESOURCE_OBJECT})

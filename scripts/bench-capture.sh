@@ -11,11 +11,16 @@
 # text read, which includes the application's copy and the busy pointer in
 # its window). One capture before the runs warms up the connection.
 #   scripts/bench-capture.sh [runs]
+# VERBALYNX_BENCH_BUILD names another x86_64 build tree to measure (for a
+# before-and-after comparison); the default is build/x86_64.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20}
-build=$root/build/x86_64
+build=${VERBALYNX_BENCH_BUILD:-$root/build/x86_64}
 cmake --build "$build" --target Verbalynx window_probe >/dev/null || exit 1
+# The service answers where this build's program asks.
+port=$(sed -n 's/^VERBALYNX_SERVICE_PORT:[A-Z]*=//p' "$build/CMakeCache.txt")
+export VERBALYNX_SERVICE_PORT=${port:-8089}
 if [ ! -x "$root/build/service/verbalynx-service" ]; then
     cmake -S "$root/service" -B "$root/build/service" -G Ninja >/dev/null && cmake --build "$root/build/service" >/dev/null || exit 1
 fi
@@ -25,7 +30,9 @@ export VERBALYNX_EXE=$build/Verbalynx.exe VERBALYNX_PROBE=$build/window_probe.ex
 export VERBALYNX_SERVICE_BIN=$root/build/service/verbalynx-service VERBALYNX_BUILD_DIR=$build
 source "$root/tests/e2e/lib.sh"
 e2e_setup
-trap e2e_cleanup EXIT
+# The persistent wine server would otherwise outlive the benchmark and keep
+# the caller's output open (`bench-capture.sh | tail` would never return).
+trap 'e2e_cleanup; wineserver -k 2>/dev/null' EXIT
 wineserver -p
 
 log=$build/capture-timing.txt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries that the Windows program needs from
 # Debian's source packages: libpng and libjpeg-turbo (static, for JUCE's image
-# codecs), fribidi and libcurl (DLLs that the program carries as resources).
+# codecs), fribidi and libcurl (DLLs that the program carries as resources),
+# and libsodium (static, for the signature check of downloaded releases).
 #
 #   scripts/build-deps.sh <triplet>...      e.g. x86_64-w64-mingw32 i686-w64-mingw32
 #
@@ -77,10 +78,23 @@ build_curl() {
     cmake --build "$b" >/dev/null && cmake --install "$b" >/dev/null
 }
 
+build_sodium() {
+    local t=$1 p=$deps/$1
+    [ -f "$p/lib/libsodium.a" ] && return
+    local s; s=$(fetch libsodium libsodium)
+    # Debian's tarball is the upstream tree without the generated configure.
+    [ -x "$s/configure" ] || (cd "$s" && autoreconf -fi >/dev/null 2>&1)
+    local b=$deps/build/$t/libsodium; rm -rf "$b"; mkdir -p "$b"
+    # Static, and without the stack protector, whose mingw-w64 runtime would
+    # otherwise be one more DLL for the program to carry.
+    (cd "$b" && "$s/configure" --host="$t" --prefix="$p" --disable-shared --enable-static --disable-ssp \
+        --disable-dependency-tracking CC="$t-gcc-posix" >/dev/null && make -j"$(nproc)" >/dev/null && make install >/dev/null)
+}
+
 [ $# -gt 0 ] || set -- x86_64-w64-mingw32 i686-w64-mingw32
 for t in "$@"; do
     mkdir -p "$deps/$t"
-    for lib in png jpeg fribidi curl; do
+    for lib in png jpeg fribidi curl sodium; do
         start=$SECONDS
         "build_$lib" "$t"
         [ $((SECONDS - start)) -gt 1 ] && echo "built $lib for $t in $((SECONDS - start)) s"

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 #include "engine/TranslationLanguages.h"
@@ -28,7 +29,9 @@ struct CachedSettings
     WorkflowOptions workflow;           // the dictionary, copy and substitute keys
     int hotkeyIndex = 1;                // "HotkeyIndex"
     int detectionTimeout = 500;         // "TimeoutDetection", milliseconds
-    bool restartRequested = false;
+    // Written by the watchdog thread when it restarts the program, read by
+    // the GUI thread.
+    std::atomic<bool> restartRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE (CachedSettings)
 };

@@ -19,6 +19,7 @@ libgtest-dev
 libcpp-httplib-dev
 libmicrohttpd-dev
 libcld2-dev
+libsodium-dev
 apertium
 wrk
 "

@@ -4,10 +4,13 @@
 #include <thread>
 
 #include "app/ServiceApp.h"
+#include "update/ReleaseSigning.h"
 #include "util/Log.h"
 #include "util/MemoryTuning.h"
 
 int main(int argc, char** argv) {
+    if (vlx::isReleaseCommand(argc, argv)) return vlx::runReleaseCommand(argc - 1, argv + 1);
+
     vlx::tuneAllocator();
     vlx::ServiceConfig config;
     std::string error;

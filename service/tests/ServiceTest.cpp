@@ -11,6 +11,7 @@
 #include "ClientRules.h"
 #include "app/ServiceApp.h"
 #include "update/Md5.h"
+#include "update/ReleaseSigning.h"
 #include "update/ReleaseStore.h"
 
 using namespace vlx;
@@ -50,6 +51,7 @@ struct FakeLibreTranslate {
 };
 
 std::string releaseDir;
+SigningKey* releaseKey = nullptr;
 FakeLibreTranslate* fake = nullptr;
 ServiceApp* app = nullptr;
 std::thread* serving = nullptr;
@@ -59,14 +61,23 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+// A release as the sign command leaves it: VERSION, the program, its signature.
+void writeRelease(const std::string& version, const std::string& program) {
+    writeFile(releaseDir + "/Verbalynx.exe", program);
+    writeFile(releaseDir + "/Verbalynx.exe.sig", formatSignatureFile(version, releaseKey->sign(program)));
+    writeFile(releaseDir + "/VERSION", version + "\n");
+}
+
 class ServiceEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         char dir[] = "/tmp/vlx-release-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         releaseDir = dir;
-        writeFile(releaseDir + "/VERSION", "1.75\n");
-        writeFile(releaseDir + "/Verbalynx.exe", std::string("MZ\x90\0release one", 15));
+        releaseKey = new SigningKey();
+        std::string error;
+        ASSERT_TRUE(releaseKey->create(releaseDir + "/release.key", error)) << error;
+        writeRelease("1.75", std::string("MZ\x90\0release one", 15));
 
         fake = new FakeLibreTranslate();
         fake->start();
@@ -75,6 +86,7 @@ public:
         config.port = 0;
         config.logRequests = false;
         config.releaseDir = releaseDir;
+        config.releasePublicKey = releaseKey->publicKey();
         config.apertiumPreload = {"eng-spa", "spa-eng"};
         config.freedictPreload = {"eng-deu"};
         config.libreTranslate = {{"en", "de", "http://127.0.0.1:" + std::to_string(fake->port)},
@@ -84,7 +96,6 @@ public:
         config.maxTextBytes = 2000;
         config.maxUrlBytes = 8192;
         app = new ServiceApp(config);
-        std::string error;
         ASSERT_TRUE(app->start(error)) << error;
         serving = new std::thread([] { app->run(); });
     }
@@ -95,8 +106,9 @@ public:
         delete app;
         fake->stop();
         delete fake;
-        std::remove((releaseDir + "/VERSION").c_str());
-        std::remove((releaseDir + "/Verbalynx.exe").c_str());
+        delete releaseKey;
+        for (const char* file : {"VERSION", "Verbalynx.exe", "Verbalynx.exe.sig", "release.key"})
+            std::remove((releaseDir + "/" + file).c_str());
         rmdir(releaseDir.c_str());
     }
 };
@@ -352,7 +364,7 @@ TEST(Dictionary, UnknownWordsAndBadInputGiveNoEntries) {
     }
 }
 
-TEST(Update, CheckNamesTheDigestOfTheServedFile) {
+TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
     auto check = [] {
         Reply version = get("/update/checkVersion.php");
         Reply file = get("/update/download.php");
@@ -363,14 +375,16 @@ TEST(Update, CheckNamesTheDigestOfTheServedFile) {
         v = v.substr(0, v.find(','));
         std::string md5 = version.body.substr(version.body.find("MD5=") + 4, 32);
         EXPECT_EQ(md5, md5Hex(file.body));
+        std::string sig = version.body.substr(version.body.find(",SIG=") + 5);
+        sig = sig.substr(0, sig.find_last_not_of("\r\n") + 1);
+        EXPECT_TRUE(verifySignature(releaseKey->publicKey(), file.body, sig)) << version.body;
         return std::make_pair(v, file.body);
     };
     auto first = check();
     EXPECT_EQ(first.first, "1.75");
     EXPECT_EQ(first.second, std::string("MZ\x90\0release one", 15));
 
-    writeFile(releaseDir + "/Verbalynx.exe", "MZ release two, longer");
-    writeFile(releaseDir + "/VERSION", "1.76");
+    writeRelease("1.76", "MZ release two, longer");
     auto second = check();
     EXPECT_EQ(second.first, "1.76");
     EXPECT_EQ(second.second, "MZ release two, longer");
@@ -378,6 +392,12 @@ TEST(Update, CheckNamesTheDigestOfTheServedFile) {
     // A broken release keeps the last good one published.
     writeFile(releaseDir + "/VERSION", "1.7.10");
     EXPECT_EQ(check().first, "1.76");
+
+    // So does a program file that its signature does not cover.
+    writeFile(releaseDir + "/VERSION", "1.76");
+    writeFile(releaseDir + "/Verbalynx.exe", "MZ release two, changed afterwards");
+    EXPECT_EQ(check().second, "MZ release two, longer");
+    writeRelease("1.76", "MZ release two, longer");
 }
 
 TEST(Update, WithoutReleaseTheCurrentVersionIsAnnounced) {

@@ -37,11 +37,26 @@ e2e_stop_program() {
     return 0
 }
 
-# Number of running processes of the program under test.
+# Ends a Windows process of this prefix by its Windows process id (as the
+# window list shows it), for processes the tests did not start themselves.
+e2e_terminate_windows_process() {
+    wine64 "$VERBALYNX_PROBE" terminate "$1" >/dev/null 2>&1
+}
+
+# Builds a test tool from tests/e2e/$1.c with the host compiler and the
+# libraries given; prints the path of the program.
+e2e_host_tool() {
+    local name=$1; shift
+    local out="$VERBALYNX_BUILD_DIR/$name"
+    command -v cc >/dev/null || e2e_fail "no host C compiler to build $name"
+    cc -O2 -o "$out" "$(dirname "${BASH_SOURCE[0]}")/$name.c" "$@" || e2e_fail "$name does not build"
+    echo "$out"
+}
+
+# Number of running processes of the program under test in this prefix
+# (other runs on the machine have prefixes of their own).
 e2e_count_processes() {
-    local name
-    name=$(basename "$VERBALYNX_EXE")
-    pgrep -fc -- "$name" || true
+    wine64 "$VERBALYNX_PROBE" countprocesses "$(basename "$VERBALYNX_EXE")" 2>/dev/null | tr -d '\r'
 }
 
 # Waits until a command succeeds, at most $1 seconds.
@@ -91,6 +106,17 @@ e2e_start_service() {
     e2e_wait_for 60 e2e_service_up "$port" || e2e_fail "the service did not start"
 }
 
+# The service on the next port, and where the program asks, a road that
+# holds every request for $1 milliseconds, or for what the file $2 says at
+# the time of each request. Sets E2E_PROXY_PID.
+e2e_start_slow_road() {
+    e2e_service_up "$E2E_PORT" && e2e_fail "port $E2E_PORT is taken; the slow road needs it"
+    e2e_start_service $((E2E_PORT + 1))
+    python3 "$(dirname "${BASH_SOURCE[0]}")/slow_proxy.py" "$E2E_PORT" $((E2E_PORT + 1)) "$1" ${2:+"$2"} &
+    E2E_PROXY_PID=$!
+    e2e_wait_for 20 e2e_service_up "$E2E_PORT" || e2e_fail "the slow road did not start"
+}
+
 # Settings.txt with Spanish as the target, no window at start, and the
 # extra VALUE lines given.
 e2e_write_settings() {
@@ -126,6 +152,14 @@ e2e_open_notepad() {
     xdotool mousemove 400 300 click 1
     sleep 0.5
     xdotool type --delay 20 "$1"
+    # On a busy machine notepad may still be working through the typed keys;
+    # a window shown now would take the rest of them. Wait until it holds it all.
+    notepad_holds_text() {
+        xdotool key ctrl+a ctrl+c
+        sleep 0.2
+        [ "$(e2e_clipboard)" = "$1" ]
+    }
+    e2e_wait_for 20 notepad_holds_text "$1" || e2e_fail "notepad did not take the text '$1'"
 }
 
 # Starts the program and waits until its hooks are in place; sets
@@ -169,5 +203,7 @@ e2e_cleanup() {
     E2E_PIDS=()
     [ -n "${E2E_SERVICE_PID:-}" ] && kill "$E2E_SERVICE_PID" 2>/dev/null
     E2E_SERVICE_PID=""
+    [ -n "${E2E_PROXY_PID:-}" ] && kill "$E2E_PROXY_PID" 2>/dev/null
+    E2E_PROXY_PID=""
     verbalynx_stop_display
 }

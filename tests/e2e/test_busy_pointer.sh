@@ -5,24 +5,12 @@
 # when the pointer leaves the window and comes back (the class cursor).
 source "$(dirname "$0")/lib.sh"
 e2e_setup
-PROXY_PID=""
-finish() {
-    [ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null
-    e2e_cleanup
-}
-trap finish EXIT
+trap e2e_cleanup EXIT
 
-command -v cc >/dev/null || e2e_fail "no host C compiler to build the pointer reader"
-pointer_size="$VERBALYNX_BUILD_DIR/pointer_size"
-cc -O2 -o "$pointer_size" "$(dirname "$0")/pointer_size.c" -lXfixes -lX11 || e2e_fail "the pointer reader does not build"
+pointer_size=$(e2e_host_tool pointer_size -lXfixes -lX11) || exit 1
 
-# The service on the next port, and where the program asks, a road that holds
-# every request for 2.5 seconds (below the first request's time limit of 3 s).
-e2e_service_up "$E2E_PORT" && e2e_fail "port $E2E_PORT is taken; the slow road needs it"
-e2e_start_service $((E2E_PORT + 1))
-python3 "$(dirname "$0")/slow_proxy.py" "$E2E_PORT" $((E2E_PORT + 1)) 2500 &
-PROXY_PID=$!
-e2e_wait_for 20 e2e_service_up "$E2E_PORT" || e2e_fail "the slow road did not start"
+# Every request held for 2.5 seconds (below the first request's time limit of 3 s).
+e2e_start_slow_road 2500
 
 e2e_write_settings
 e2e_open_notepad "The house is very big."

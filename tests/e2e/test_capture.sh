@@ -60,7 +60,7 @@ xdotool keydown super key a keyup super
 e2e_wait_for 20 settings_open || e2e_fail "hotkey + A did not open Settings.txt"
 e2e_pass "hotkey + A opens Settings.txt"
 e2e_stop_program "$E2E_PID"
-pkill -f 'notepad.exe.*Settings' 2>/dev/null
+e2e_terminate_windows_process "$(e2e_visible_windows | grep -m1 '|Settings.* - Notepad$' | awk '{ print $2 }')"
 
 # 2. No copy option: the clipboard text from before the capture comes back.
 e2e_write_settings '<VALUE name="CopyTranslatedTextToClipboard" val="0"/>' '<VALUE name="SubstituteSelectedTextWithTranslation" val="0"/>'

@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 trap e2e_cleanup EXIT
 
+# The start-up waits for the update check's answer.
+e2e_start_service
 rm -rf "$(e2e_data_folder)"
 e2e_start_program
 

@@ -23,6 +23,8 @@ stop_own_programs() {
     for pid in $(own_programs); do e2e_stop_program "$pid"; done
 }
 trap 'stop_own_programs; e2e_cleanup' EXIT
+# The start-up waits for the update check's answer.
+e2e_start_service
 
 data=$(e2e_data_folder)
 rm -rf "$data"

@@ -5,6 +5,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup
 trap e2e_cleanup EXIT
 
+# The start-up waits for the update check's answer.
+e2e_start_service
 data=$(e2e_data_folder)
 rm -rf "$data"
 
@@ -12,8 +14,8 @@ e2e_start_program
 both_written() { [ -s "$data/bidi.dll" ] && [ -s "$data/libcurl.dll" ]; }
 e2e_wait_for 30 both_written || e2e_fail "bidi.dll and libcurl.dll not written to $data"
 
-cmp -s "$data/bidi.dll" "$VERBALYNX_DEPS_PREFIX/bin/libfribidi-0.dll" || e2e_fail "bidi.dll differs from the embedded fribidi"
-cmp -s "$data/libcurl.dll" "$VERBALYNX_DEPS_PREFIX/bin/libcurl.dll" || e2e_fail "libcurl.dll differs from the embedded libcurl"
+cmp -s "$data/bidi.dll" "$VERBALYNX_EMBEDDED_DIR/libfribidi-0.dll" || e2e_fail "bidi.dll differs from the embedded fribidi"
+cmp -s "$data/libcurl.dll" "$VERBALYNX_EMBEDDED_DIR/libcurl.dll" || e2e_fail "libcurl.dll differs from the embedded libcurl"
 e2e_pass "modules written to the new data folder"
 
 # The single-instance lock is taken once initialise has begun; give the first

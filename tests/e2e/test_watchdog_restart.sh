@@ -5,7 +5,15 @@
 # restarted program has working hooks, keeps running, and captures.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
-trap 'pkill -f "Verbalynx.exe" 2>/dev/null; e2e_cleanup' EXIT
+# The restarted program was started by the updater, not by this test: it is
+# found through its windows and ended by its Windows process id.
+program_pids() { e2e_windows | grep "VERBALYNXcs_" | awk '{ print $2 }' | sort -u; }
+finish() {
+    local pid
+    for pid in $(program_pids); do e2e_terminate_windows_process "$pid"; done
+    e2e_cleanup
+}
+trap finish EXIT
 
 e2e_start_service
 e2e_write_settings
@@ -17,7 +25,6 @@ VERBALYNX_TEST_DROP_KEYBOARD_HOOK_MS=3000 e2e_start_capture_program
 first=$E2E_WINPID
 first_linux_pid=$E2E_PID
 
-program_pids() { e2e_windows | grep "VERBALYNXcs_" | awk '{ print $2 }' | sort -u; }
 restarted() {
     local pids
     pids=$(program_pids)

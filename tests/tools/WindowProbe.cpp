@@ -11,18 +11,43 @@
 // keyboard hook for that long and prints every key event that reaches it,
 // "down|up VK injected|physical" in hex, after the line "ready". Started
 // before the program, it is called after the program's own hook, so it
-// sees what the program lets through to the application.
+// sees what the program lets through to the application. "version FILE"
+// prints the FileVersion of FILE's VERSIONINFO; "processversion PID" prints
+// the image path of the process with that Windows id, a "|", and the
+// FileVersion of that image.
+// "inputwindow X Y W H SECONDS" shows a window of its own there and prints,
+// with the time in milliseconds since 1970, every key press it receives
+// ("key VK TIME") and every pointer move that passes its low-level mouse hook
+// ("move X Y TIME"), after "ready".
+// "setclipboardrich TEXT" puts TEXT, an "HTML Format" of it and a small DIB
+// on the clipboard; "dumpclipboard" prints those three formats in hex, one
+// line each. "holdclipboard MS" opens the clipboard, prints "held", keeps it
+// open for MS milliseconds, then closes it. "terminate PID" ends the Windows
+// process PID. "countprocesses NAME" prints how many processes of this Wine
+// prefix run the program file NAME.
 #include <windows.h>
 #include <objbase.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <cwchar>
 #include <string>
 
+#include "SmallDib.h"
+
 namespace
 {
+unsigned long long millisecondsSince1970()
+{
+    FILETIME now {};
+    GetSystemTimeAsFileTime (&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG> (now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return (ticks - 116444736000000000ULL) / 10000ULL;
+}
+
 BOOL CALLBACK printWindow (HWND window, LPARAM)
 {
     wchar_t className[256] = {};
@@ -134,10 +159,7 @@ int waitForWindow (const wchar_t* classPrefix, const wchar_t* exeName)
 
         if (search.found)
         {
-            FILETIME now {};
-            GetSystemTimeAsFileTime (&now);
-            const ULONGLONG ticks = (static_cast<ULONGLONG> (now.dwHighDateTime) << 32) | now.dwLowDateTime;
-            std::printf ("%llu\n", (ticks - 116444736000000000ULL) / 10000ULL);
+            std::printf ("%llu\n", millisecondsSince1970());
             return 0;
         }
 
@@ -180,6 +202,235 @@ int logKeys (int seconds)
     return 0;
 }
 
+// The "FileVersion" string of a file's VERSIONINFO, as UTF-8; empty without one.
+std::string fileVersion (const wchar_t* path)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW (path, &ignored);
+
+    if (size == 0)
+        return {};
+
+    std::string block (size, '\0');
+    wchar_t* text = nullptr;
+    UINT length = 0;
+
+    if (! GetFileVersionInfoW (path, 0, size, block.data())
+        || ! VerQueryValueW (block.data(), L"\\StringFileInfo\\040904b0\\FileVersion", reinterpret_cast<void**> (&text), &length)
+        || text == nullptr)
+        return {};
+
+    char utf8[256] = {};
+    WideCharToMultiByte (CP_UTF8, 0, text, -1, utf8, sizeof (utf8) - 1, nullptr, nullptr);
+    return utf8;
+}
+
+int printFileVersion (const wchar_t* path)
+{
+    const std::string version = fileVersion (path);
+    std::printf ("%s\n", version.c_str());
+    return version.empty() ? 1 : 0;
+}
+
+int printProcessVersion (DWORD processId)
+{
+    HANDLE process = OpenProcess (PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+
+    if (process == nullptr)
+        return 1;
+
+    const bool named = QueryFullProcessImageNameW (process, 0, path, &size) != 0;
+    CloseHandle (process);
+
+    if (! named)
+        return 1;
+
+    char utf8Path[MAX_PATH * 3] = {};
+    WideCharToMultiByte (CP_UTF8, 0, path, -1, utf8Path, sizeof (utf8Path) - 1, nullptr, nullptr);
+    std::printf ("%s|%s\n", utf8Path, fileVersion (path).c_str());
+    return 0;
+}
+
+LRESULT CALLBACK logPointerMove (int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == WM_MOUSEMOVE)
+    {
+        const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*> (lParam);
+        std::printf ("move %ld %ld %llu\n", event->pt.x, event->pt.y, millisecondsSince1970());
+        std::fflush (stdout);
+    }
+
+    return CallNextHookEx (nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK inputWindowProc (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN)
+    {
+        std::printf ("key %02lx %llu\n", static_cast<unsigned long> (wParam), millisecondsSince1970());
+        std::fflush (stdout);
+        return 0;
+    }
+
+    return DefWindowProcW (window, message, wParam, lParam);
+}
+
+int showInputWindow (int x, int y, int width, int height, int seconds)
+{
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = inputWindowProc;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.hCursor = LoadCursorW (nullptr, IDC_IBEAM);
+    windowClass.hbrBackground = static_cast<HBRUSH> (GetStockObject (WHITE_BRUSH));
+    windowClass.lpszClassName = L"VerbalynxProbeInput";
+    RegisterClassW (&windowClass);
+    const HWND window = CreateWindowExW (0, windowClass.lpszClassName, L"Probe input", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                         x, y, width, height, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HHOOK hook = SetWindowsHookExW (WH_MOUSE_LL, logPointerMove, GetModuleHandleW (nullptr), 0);
+
+    if (window == nullptr || hook == nullptr)
+        return 1;
+
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    SetTimer (nullptr, 0, static_cast<UINT> (seconds) * 1000, nullptr);
+    MSG message;
+
+    while (GetMessageW (&message, nullptr, 0, 0) > 0 && ! (message.message == WM_TIMER && message.hwnd == nullptr))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+
+    UnhookWindowsHookEx (hook);
+    DestroyWindow (window);
+    return 0;
+}
+
+// Three formats a browser leaves after a copy: the text, its HTML and an image.
+UINT htmlFormat() { return RegisterClipboardFormatW (L"HTML Format"); }
+const UINT richFormats[] = { CF_UNICODETEXT, 0 /* HTML */, CF_DIB };
+
+int setRichClipboard (const wchar_t* text)
+{
+    std::string utf8 (static_cast<size_t> (WideCharToMultiByte (CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte (CP_UTF8, 0, text, -1, utf8.data(), static_cast<int> (utf8.size()), nullptr, nullptr);
+    utf8.pop_back();
+    const std::string html = "Version:0.9\r\nStartHTML:-1\r\nEndHTML:-1\r\n<html><body><b>" + utf8 + "</b></body></html>";
+
+    const std::string dib = smallDib();
+    const std::string unicode (reinterpret_cast<const char*> (text), (std::wcslen (text) + 1) * sizeof (wchar_t));
+
+    if (! OpenClipboard (nullptr))
+        return 1;
+
+    EmptyClipboard();
+    bool ok = true;
+
+    for (const auto& [format, data] : { std::make_pair (static_cast<UINT> (CF_UNICODETEXT), unicode),
+                                        std::make_pair (htmlFormat(), html), std::make_pair (static_cast<UINT> (CF_DIB), dib) })
+    {
+        HGLOBAL memory = GlobalAlloc (GMEM_MOVEABLE, data.size());
+        std::memcpy (GlobalLock (memory), data.data(), data.size());
+        GlobalUnlock (memory);
+        ok = SetClipboardData (format, memory) != nullptr && ok;
+    }
+
+    CloseClipboard();
+    return ok ? 0 : 1;
+}
+
+int dumpRichClipboard()
+{
+    if (! OpenClipboard (nullptr))
+        return 1;
+
+    for (UINT format : richFormats)
+    {
+        if (format == 0)
+            format = htmlFormat();
+
+        std::printf ("%u ", format);
+
+        if (HANDLE data = GetClipboardData (format))
+        {
+            const auto* bytes = static_cast<const unsigned char*> (GlobalLock (data));
+            size_t size = GlobalSize (data);
+
+            // Trailing zeros may be allocation padding; they are left out on
+            // both sides of a comparison alike.
+            while (size > 0 && bytes[size - 1] == 0)
+                --size;
+
+            for (size_t i = 0; i < size; ++i)
+                std::printf ("%02x", bytes[i]);
+
+            GlobalUnlock (data);
+        }
+        else
+        {
+            std::printf ("missing");
+        }
+
+        std::printf ("\n");
+    }
+
+    CloseClipboard();
+    return 0;
+}
+
+int holdClipboard (int milliseconds)
+{
+    // With a window, as programs open it (under Wine two openers without a
+    // window are not told apart).
+    const HWND window = CreateWindowExW (0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+
+    if (! OpenClipboard (window))
+        return 1;
+
+    std::printf ("held\n");
+    std::fflush (stdout);
+    Sleep (static_cast<DWORD> (milliseconds));
+    CloseClipboard();
+    std::printf ("released\n");
+    std::fflush (stdout);
+    return 0;
+}
+
+int terminateProcess (DWORD processId)
+{
+    HANDLE process = OpenProcess (PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+
+    if (process == nullptr)
+        return 1;
+
+    const bool ended = TerminateProcess (process, 1) && WaitForSingleObject (process, 10000) == WAIT_OBJECT_0;
+    CloseHandle (process);
+    return ended ? 0 : 1;
+}
+
+int countProcesses (const wchar_t* exeName)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPPROCESS, 0);
+
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+
+    PROCESSENTRY32W entry {};
+    entry.dwSize = sizeof (entry);
+    int count = 0;
+
+    for (BOOL more = Process32FirstW (snapshot, &entry); more; more = Process32NextW (snapshot, &entry))
+        if (_wcsicmp (entry.szExeFile, exeName) == 0)
+            ++count;
+
+    CloseHandle (snapshot);
+    std::printf ("%d\n", count);
+    return 0;
+}
+
 // Prints a shell link's target and description, one per line.
 int printShortcut (const wchar_t* path)
 {
@@ -208,8 +459,32 @@ int printShortcut (const wchar_t* path)
 
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 2 && std::wcscmp (argv[1], L"version") == 0)
+        return printFileVersion (argv[2]);
+
+    if (argc > 2 && std::wcscmp (argv[1], L"processversion") == 0)
+        return printProcessVersion (static_cast<DWORD> (_wtoi (argv[2])));
+
     if (argc > 2 && std::wcscmp (argv[1], L"shortcut") == 0)
         return printShortcut (argv[2]);
+
+    if (argc > 2 && std::wcscmp (argv[1], L"countprocesses") == 0)
+        return countProcesses (argv[2]);
+
+    if (argc > 6 && std::wcscmp (argv[1], L"inputwindow") == 0)
+        return showInputWindow (_wtoi (argv[2]), _wtoi (argv[3]), _wtoi (argv[4]), _wtoi (argv[5]), _wtoi (argv[6]));
+
+    if (argc > 2 && std::wcscmp (argv[1], L"setclipboardrich") == 0)
+        return setRichClipboard (argv[2]);
+
+    if (argc > 1 && std::wcscmp (argv[1], L"dumpclipboard") == 0)
+        return dumpRichClipboard();
+
+    if (argc > 2 && std::wcscmp (argv[1], L"holdclipboard") == 0)
+        return holdClipboard (_wtoi (argv[2]));
+
+    if (argc > 2 && std::wcscmp (argv[1], L"terminate") == 0)
+        return terminateProcess (static_cast<DWORD> (_wtoi (argv[2])));
 
     if (argc > 2 && std::wcscmp (argv[1], L"keylog") == 0)
         return logKeys (_wtoi (argv[2]));

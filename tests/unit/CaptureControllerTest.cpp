@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "CaptureFakes.h"
+#include "capture/CaptureWorkflowLink.h"
 #include "hooklib/HookProtocol.h"
 
 using namespace verbalynx;
@@ -39,14 +41,14 @@ std::ostream& operator<< (std::ostream& out, const Sent& s)
 
 struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
 {
-    // Clipboard: our own write notifies the first viewer at once, as Windows does.
-    juce::String getClipboardText() override { return clipboard; }
-    void setClipboardText (const juce::String& text) override
+    FakeDesktop()
     {
-        clipboard = text;
-        ++clipboardWrites;
-        if (viewer == ::mainWindow && controller != nullptr)
-            controller->handleMessage (messages::drawClipboard, 0, 0);
+        // Every change notifies the first viewer at once, as Windows does.
+        clip.onChange = [this]
+        {
+            if (viewer == ::mainWindow && controller != nullptr)
+                controller->handleMessage (messages::drawClipboard, 0, 0);
+        };
     }
 
     WindowHandle mainWindow() override { return ::mainWindow; }
@@ -77,6 +79,12 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
         sent.push_back ({ w, m, wp, lp });
         return 1;
     }
+    // Into the same log: the order of sent and notified messages is the order they arrive in.
+    void notifyWindow (WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override
+    {
+        sent.push_back ({ w, m, wp, lp });
+        ++notified;
+    }
 
     void startCaptureTimeout (int ms) override { captureTimeoutMs = ms; captureRunning = true; ++captureStarts; }
     void stopCaptureTimeout() override { captureRunning = false; }
@@ -105,8 +113,8 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     }
 
     CaptureController* controller = nullptr;
-    juce::String clipboard = "user text";
-    int clipboardWrites = 0;
+    FakeClipboardPort clip; // holds "user text"
+    Clipboard clipboard { clip };
     WindowHandle viewer = ::mainWindow;
     bool stuckAsViewer = false;
     WindowHandle joinReturns = nullptr;
@@ -124,6 +132,7 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     WindowHandle translatedForeground = nullptr;
     bool optionWritesClipboard = false;
     int settingsShown = 0, settingsFileOpened = 0, mainHidden = 0, bubbleHidden = 0;
+    int notified = 0;
 };
 
 struct Rig
@@ -141,7 +150,7 @@ struct Rig
     void applicationCopies (const juce::String& text)
     {
         controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (underPointer), 0);
-        desktop.setClipboardText (text);
+        desktop.clip.anotherProgramWrites (text);
     }
 
     KeyboardHookState keyState;
@@ -151,7 +160,7 @@ struct Rig
     FakeKeyboard keyboard;
     FakeDesktop desktop;
     KeyboardHook keyboardHook { keyState, capture, flags, library, keyboard };
-    CaptureController controller { capture, flags, keyboardHook, library, desktop, desktop, desktop };
+    CaptureController controller { capture, flags, keyboardHook, library, desktop, desktop.clipboard, desktop, desktop };
 };
 
 const std::vector<SyntheticKey> ctrlC { { keys::control, false }, { keys::keyC, false }, { keys::keyC, true }, { keys::control, true } };
@@ -164,7 +173,7 @@ TEST (CaptureController, SelectionIsCapturedAndHandedOn)
 
     EXPECT_EQ (rig.trigger(), 1);
     // The sentinel's own notification asked for the copy.
-    EXPECT_EQ (rig.desktop.clipboard, hook::CLIPBOARD_SENTINEL);
+    EXPECT_EQ (rig.desktop.clip.text(), hook::CLIPBOARD_SENTINEL);
     EXPECT_EQ (rig.keyboard.sent, ctrlC);
     EXPECT_TRUE (rig.library.copyImportant);
     EXPECT_FALSE (rig.capture.awaitingSentinel);
@@ -181,6 +190,7 @@ TEST (CaptureController, SelectionIsCapturedAndHandedOn)
     EXPECT_EQ (rig.capture.foregroundWindowAtCapture, editor);
     EXPECT_EQ (rig.capture.busyCursorWindow, underPointer);
     EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR), (std::vector<Sent> { { underPointer, hook::MSG_BUSY_CURSOR, 1, tag } }));
+    EXPECT_EQ (rig.desktop.notified, 1); // the busy pointer is not waited for
     EXPECT_EQ (rig.desktop.cursorTimeoutMs, 600);
     EXPECT_FALSE (rig.desktop.captureRunning);
     EXPECT_FALSE (rig.desktop.cursorRunning);
@@ -209,7 +219,7 @@ TEST (CaptureController, NothingSelectedRestoresTheClipboardAndReplaysTheHotkey)
     EXPECT_FALSE (rig.capture.expectingSelection);
     EXPECT_FALSE (rig.capture.captureInProgress);
     EXPECT_FALSE (rig.desktop.captureRunning);
-    EXPECT_EQ (rig.desktop.clipboard, "user text");
+    EXPECT_EQ (rig.desktop.clip.text(), "user text");
     EXPECT_FALSE (rig.capture.clipboardBackup.saved);
     EXPECT_EQ (rig.keyboard.sent, (std::vector<SyntheticKey> { { keys::leftWin, false }, { keys::leftWin, true } }));
     EXPECT_EQ (rig.keyState.passThroughCount, 1);
@@ -225,7 +235,7 @@ TEST (CaptureController, ClipboardOptionsSkipTheBackup)
     EXPECT_FALSE (rig.capture.clipboardBackup.saved);
 
     rig.controller.onCaptureTimeout();
-    EXPECT_EQ (rig.desktop.clipboard, hook::CLIPBOARD_SENTINEL);
+    EXPECT_EQ (rig.desktop.clip.text(), hook::CLIPBOARD_SENTINEL);
 }
 
 TEST (CaptureController, TriggerDuringTheTimeoutRestartsItWithoutSavingTheSentinel)
@@ -239,7 +249,7 @@ TEST (CaptureController, TriggerDuringTheTimeoutRestartsItWithoutSavingTheSentin
     EXPECT_EQ (rig.capture.clipboardBackup.text, "user text");
 
     rig.controller.onCaptureTimeout();
-    EXPECT_EQ (rig.desktop.clipboard, "user text");
+    EXPECT_EQ (rig.desktop.clip.text(), "user text");
 }
 
 TEST (CaptureController, MenuTriggerDoesNotReplayTheHotkey)
@@ -256,7 +266,7 @@ TEST (CaptureController, SentinelIsRecognisedInAnyLetterCase)
     Rig rig;
     rig.capture.expectingSelection = true;
     rig.capture.awaitingSentinel = true;
-    rig.desktop.clipboard = juce::String (hook::CLIPBOARD_SENTINEL).toLowerCase();
+    rig.desktop.clip.holds (juce::String (hook::CLIPBOARD_SENTINEL).toLowerCase());
 
     rig.controller.handleMessage (messages::drawClipboard, 0, 0);
 
@@ -270,7 +280,7 @@ TEST (CaptureController, ForwardMarkIsIgnoredInAndOutsideACapture)
     {
         Rig rig;
         rig.capture.expectingSelection = inCapture;
-        rig.desktop.clipboard = "Hallo";
+        rig.desktop.clip.holds ("Hallo");
 
         const auto answer = rig.controller.handleMessage (messages::drawClipboard, hook::FORWARD_MARK, 0);
 
@@ -285,7 +295,7 @@ TEST (CaptureController, ForwardMarkIsIgnoredInAndOutsideACapture)
 TEST (CaptureController, ChangeOutsideACaptureIsPassedOnUnchanged)
 {
     Rig rig;
-    rig.desktop.clipboard = "Hallo";
+    rig.desktop.clip.holds ("Hallo");
     rig.controller.handleMessage (messages::drawClipboard, 0x1234, 0x5678);
 
     EXPECT_EQ (rig.desktop.sent, (std::vector<Sent> { { nextViewer, messages::drawClipboard, 0x1234, 0x5678 } }));
@@ -323,7 +333,7 @@ TEST (CaptureController, ChangeBeforeTheSentinelsOwnNotificationGoesToTheChain)
         rig.capture.expectingSelection = true;
         rig.capture.awaitingSentinel = true;
         rig.desktop.foreground = nextIsInFront ? nextViewer : editor;
-        rig.desktop.clipboard = "from another program";
+        rig.desktop.clip.holds ("from another program");
 
         rig.controller.handleMessage (messages::drawClipboard, 7, 9);
 
@@ -451,11 +461,11 @@ TEST (CaptureController, TriggerIsDroppedWhenTheChainCannotBeLeft)
     FakeHookLibrary library;
     FakeKeyboard keyboard;
     KeyboardHook keyboardHook (keyState, capture, flags, library, keyboard);
-    CaptureController controller (capture, flags, keyboardHook, library, stuck, stuck, stuck);
+    CaptureController controller (capture, flags, keyboardHook, library, stuck, stuck.clipboard, stuck, stuck);
 
     EXPECT_EQ (controller.handleMessage (messages::command, hook::CMD_CAPTURE, 0).result, 0);
-    EXPECT_EQ (stuck.clipboard, "user text");
-    EXPECT_EQ (stuck.clipboardWrites, 0);
+    EXPECT_EQ (stuck.clip.text(), "user text");
+    EXPECT_EQ (stuck.clip.writes, 0);
     EXPECT_FALSE (capture.expectingSelection);
     EXPECT_FALSE (stuck.captureRunning);
     // Otherwise the hotkey would be swallowed for good.
@@ -606,32 +616,226 @@ TEST (CaptureController, MonitorPowerNotifications)
     EXPECT_EQ (decodeMonitorPower (0x8013, nullptr), MonitorPower::unrelated);
 }
 
-TEST (ClipboardBackup, SaveKeepsTheFirstTextAndRestoreWritesItOnce)
+//==============================================================================
+namespace
 {
-    struct Clipboard : ClipboardText
+constexpr unsigned htmlFormat = 0xC0A5; // a registered format, as "HTML Format" is
+
+// A clipboard as a user leaves it after copying from a browser: text,
+// formatted text and an image, plus the image as a GDI bitmap.
+ClipboardContents richClipboard()
+{
+    return { { clipboardFormats::unicodeText, clipboardDataFromText ("Hello") },
+             { htmlFormat, bytes ("Version:0.9\r\n<b>Hello</b>") },
+             { clipboardFormats::dib, bytes ("BITMAPINFOHEADER and pixels") },
+             { clipboardFormats::bitmap, bytes ("a GDI handle") } };
+}
+
+ClipboardContents withoutGdiObjects (ClipboardContents contents)
+{
+    contents.pop_back();
+    return contents;
+}
+
+bool sameContents (const ClipboardContents& a, const ClipboardContents& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].format != b[i].format || a[i].data != b[i].data)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (CaptureController, EveryFormatComesBackWhenTheCaptureEndsWithoutACopy)
+{
+    // Through the workflow's restore, and through the timeout of a capture
+    // that found nothing.
+    for (const bool selectionArrives : { true, false })
     {
-        juce::String text;
-        juce::String getClipboardText() override { return text; }
-        void setClipboardText (const juce::String& t) override { text = t; }
-    } clipboard;
+        SCOPED_TRACE (selectionArrives ? "selection translated" : "nothing selected");
+        Rig rig;
+        rig.desktop.clip.contents = richClipboard();
+        rig.capture.captureInProgress = true;
+        rig.trigger();
+        EXPECT_FALSE (rig.capture.clipboardBackup.formats.empty());
 
-    ClipboardBackup backup;
-    clipboard.text = "first";
-    EXPECT_TRUE (backup.save (clipboard));
-    clipboard.text = "second";
-    EXPECT_FALSE (backup.save (clipboard));
-    EXPECT_EQ (backup.text, "first");
+        if (selectionArrives)
+        {
+            rig.applicationCopies ("Guten Morgen");
+            CaptureWorkflowLink link (rig.controller, rig.keyboardHook, rig.desktop.clipboard);
+            link.restoreBackup();
+            link.clearCaptureInProgress();
+        }
+        else
+        {
+            rig.controller.onCaptureTimeout();
+        }
 
-    EXPECT_TRUE (backup.restore (clipboard));
-    EXPECT_EQ (clipboard.text, "first");
-    EXPECT_FALSE (backup.saved);
-    EXPECT_TRUE (backup.text.isEmpty());
-    clipboard.text = "later";
-    EXPECT_FALSE (backup.restore (clipboard));
-    EXPECT_EQ (clipboard.text, "later");
+        EXPECT_TRUE (sameContents (rig.desktop.clip.contents, withoutGdiObjects (richClipboard())));
+        EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+        EXPECT_FALSE (rig.capture.captureInProgress);
+    }
+}
 
-    // A clipboard without text saves nothing.
-    clipboard.text.clear();
-    EXPECT_TRUE (backup.save (clipboard));
-    EXPECT_FALSE (backup.saved);
+TEST (CaptureController, ABusyClipboardAtTheTriggerIsLeftAlone)
+{
+    Rig rig;
+    rig.desktop.clip.contents = richClipboard();
+    rig.desktop.clip.heldByAnotherProgram = 1000;
+    rig.capture.captureInProgress = true;
+
+    EXPECT_EQ (rig.trigger(), 0);
+
+    EXPECT_TRUE (sameContents (rig.desktop.clip.contents, richClipboard()));
+    EXPECT_EQ (rig.desktop.clip.writes, 0);
+    EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+    EXPECT_FALSE (rig.desktop.captureRunning);
+    EXPECT_TRUE (rig.keyboard.sent.empty());
+    // It was waited for, in short pauses, for a bounded time.
+    EXPECT_EQ (rig.desktop.clip.pauses.size(), 24u);
+}
+
+TEST (CaptureController, AClipboardTakenBetweenBackupAndSentinelEndsTheCaptureCleanly)
+{
+    const struct
+    {
+        const char* name;
+        int heldFromOpen, refuseWrites;
+        bool backupKept;
+    } table[] = {
+        // The clipboard is as it was: the fresh backup is that same content.
+        { "could not open it for the sentinel", 2, 0, false },
+        // It was emptied: the backup goes straight back.
+        { "emptied, then the sentinel refused", 0, 1, false },
+        // Emptied, and the user's text could not go back either: it stays held.
+        { "emptied, and nothing could be written", 0, 2, true },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.desktop.clip.heldFromOpen = row.heldFromOpen;
+        rig.desktop.clip.refuseWrites = row.refuseWrites;
+        rig.capture.captureInProgress = true;
+
+        EXPECT_EQ (rig.trigger(), 0);
+
+        EXPECT_EQ (rig.capture.clipboardBackup.saved, row.backupKept);
+        if (! row.backupKept)
+        {
+            EXPECT_EQ (rig.desktop.clip.text(), "user text");
+        }
+        EXPECT_FALSE (rig.capture.expectingSelection);
+        EXPECT_FALSE (rig.capture.captureInProgress);
+        EXPECT_FALSE (rig.desktop.captureRunning);
+        EXPECT_TRUE (rig.keyboard.sent.empty());
+        EXPECT_TRUE (rig.desktop.translated.isEmpty());
+    }
+}
+
+TEST (CaptureController, ASelectionThatCannotBeReadEndsTheCaptureAndKeepsTheBackup)
+{
+    for (const bool userCopiesMeanwhile : { false, true })
+    {
+        SCOPED_TRACE (userCopiesMeanwhile ? "the user copies before the next capture" : "nothing changes meanwhile");
+        Rig rig;
+        rig.capture.captureInProgress = true;
+        rig.trigger();
+        rig.controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (underPointer), 0);
+
+        rig.desktop.clip.heldByAnotherProgram = 1000;
+        rig.desktop.clip.anotherProgramWrites ("Guten Morgen");
+
+        // Not taken for "nothing selected", and not translated.
+        EXPECT_TRUE (rig.desktop.translated.isEmpty());
+        EXPECT_FALSE (rig.capture.expectingSelection);
+        EXPECT_FALSE (rig.capture.captureInProgress);
+        EXPECT_FALSE (rig.desktop.cursorRunning);
+        EXPECT_EQ (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR).back(), (Sent { underPointer, hook::MSG_BUSY_CURSOR, 0, tag }));
+        EXPECT_TRUE (rig.capture.clipboardBackup.saved);
+
+        rig.desktop.clip.heldByAnotherProgram = 0;
+        if (userCopiesMeanwhile)
+            rig.desktop.clip.anotherProgramWrites ("copied later");
+
+        // The next capture finds nothing; its timeout restores the backup,
+        // or, once the user has copied something new, keeps that.
+        rig.trigger();
+        rig.controller.onCaptureTimeout();
+        EXPECT_EQ (rig.desktop.clip.text(), userCopiesMeanwhile ? "copied later" : "user text");
+        EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+    }
+}
+
+TEST (CaptureController, TheBackupGoesBackAtExitUnlessTheUserCopiedSince)
+{
+    const struct
+    {
+        const char* name;
+        bool emptyCopy, userCopiesAfter;
+        const char* clipboardAtExit;
+    } table[] = {
+        { "an empty copy kept the backup", true, false, "user text" },
+        { "the user copied after it", true, true, "copied later" },
+        { "no backup held", false, false, "Guten Morgen" },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.capture.captureInProgress = true;
+        rig.trigger();
+        rig.applicationCopies (row.emptyCopy ? "" : "Guten Morgen");
+        if (! row.emptyCopy)
+            rig.capture.clipboardBackup.forget(); // as the workflow's restore would
+        if (row.userCopiesAfter)
+            rig.desktop.clip.anotherProgramWrites ("copied later");
+
+        rig.controller.restoreBackupAtExit();
+
+        EXPECT_EQ (rig.desktop.clip.text(), row.clipboardAtExit);
+        EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+    }
+}
+
+TEST (CaptureController, TheChainIsLeftWheneverItWasJoined)
+{
+    const WindowHandle intruder = window (0x700);
+    const struct
+    {
+        const char* name;
+        std::function<void (Rig&)> act;
+        std::vector<WindowHandle> left;
+    } table[] = {
+        { "joined at start-up", [] (Rig& r) { r.desktop.viewer = nextViewer; r.desktop.joinReturns = nextViewer;
+                                              r.capture.nextClipboardViewer = nullptr; r.controller.joinClipboardChain(); },
+          { nextViewer } },
+        { "first viewer already at start-up", [] (Rig& r) { r.capture.nextClipboardViewer = nullptr; r.controller.joinClipboardChain(); },
+          { nullptr } },
+        { "rejoined by a trigger", [intruder] (Rig& r) { r.desktop.viewer = intruder; r.desktop.joinReturns = intruder; r.trigger(); },
+          { nextViewer, intruder } },
+        { "never joined", [] (Rig&) {}, {} },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        row.act (rig);
+        rig.controller.leaveClipboardChain();
+        rig.controller.leaveClipboardChain(); // once only
+
+        EXPECT_EQ (rig.desktop.left, row.left);
+        EXPECT_FALSE (rig.capture.inClipboardChain);
+        if (! row.left.empty())
+        {
+            EXPECT_EQ (rig.capture.nextClipboardViewer, nullptr);
+        }
+    }
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 // Recording fakes of the capture's ports, shared by the keyboard hook and
 // capture controller tests.
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "capture/CaptureController.h"
+#include "capture/Clipboard.h"
 #include "capture/KeyboardHook.h"
 
 namespace verbalynx::testing
@@ -135,5 +140,125 @@ struct FakeKeyboard : KeyboardPort
     std::map<std::uint16_t, bool> keyState;
     std::deque<KeyEvent> queue;
     std::vector<std::string>* log;
+};
+
+inline juce::MemoryBlock bytes (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); }
+
+// The system clipboard: its formats in order, another program that may hold
+// it open, and the notification of every change at the close, as Windows
+// sends it to the first viewer (for our own writes, on our own thread).
+struct FakeClipboardPort : ClipboardPort
+{
+    bool open() override
+    {
+        ++opens;
+        if (heldByAnotherProgram > 0 || (heldFromOpen > 0 && opens >= heldFromOpen))
+        {
+            if (heldByAnotherProgram > 0)
+                --heldByAnotherProgram;
+            return false;
+        }
+        EXPECT_FALSE (isOpen) << "opened twice";
+        isOpen = true;
+        return true;
+    }
+
+    void close() override
+    {
+        EXPECT_TRUE (isOpen) << "closed without being open";
+        isOpen = false;
+        if (changed)
+        {
+            changed = false;
+            ++writes;
+            if (onChange)
+                onChange();
+        }
+    }
+
+    std::vector<unsigned> availableFormats() override
+    {
+        EXPECT_TRUE (isOpen);
+        std::vector<unsigned> formats;
+        for (const auto& item : contents)
+            formats.push_back (item.format);
+        return formats;
+    }
+
+    bool read (unsigned format, juce::MemoryBlock& data) override
+    {
+        EXPECT_TRUE (isOpen);
+        reads.push_back (format);
+        for (const auto& item : contents)
+            if (item.format == format)
+            {
+                data = item.data;
+                return true;
+            }
+        return false;
+    }
+
+    bool clear() override
+    {
+        EXPECT_TRUE (isOpen);
+        if (refuseClear)
+            return false;
+        contents.clear();
+        changed = true;
+        ++sequence;
+        return true;
+    }
+
+    bool write (unsigned format, const juce::MemoryBlock& data) override
+    {
+        EXPECT_TRUE (isOpen);
+        if (refuseWrites > 0)
+        {
+            --refuseWrites;
+            return false;
+        }
+        contents.push_back ({ format, data });
+        ++sequence;
+        return true;
+    }
+
+    std::uint32_t sequenceNumber() override { return sequence; }
+
+    void pause (int milliseconds) override { pauses.push_back (milliseconds); }
+
+    // Another program puts text on the clipboard (a copy, the user's own).
+    void anotherProgramWrites (const juce::String& text)
+    {
+        holds (text);
+        if (onChange)
+            onChange();
+    }
+
+    // The clipboard holds this text (set up before the case; nobody is told).
+    void holds (const juce::String& text)
+    {
+        contents = { { clipboardFormats::unicodeText, clipboardDataFromText (text) } };
+        ++sequence;
+    }
+
+    juce::String text() const
+    {
+        for (const auto& item : contents)
+            if (item.format == clipboardFormats::unicodeText)
+                return textFromClipboardData (item.data);
+        return {};
+    }
+
+    ClipboardContents contents { { clipboardFormats::unicodeText, clipboardDataFromText ("user text") } };
+    int heldByAnotherProgram = 0;   // the next this many opens fail
+    int heldFromOpen = 0;           // this open and every later one fail (0: none)
+    bool refuseClear = false;
+    int refuseWrites = 0;           // the next this many format writes fail
+    std::function<void()> onChange;
+    std::uint32_t sequence = 100;
+    bool isOpen = false, changed = false;
+    int opens = 0, writes = 0;
+    std::vector<unsigned> reads;
+    std::vector<int> pauses;
 };
 } // namespace verbalynx::testing

@@ -13,7 +13,7 @@ namespace
 {
 constexpr std::uint32_t lwin = keys::leftWin, rwin = keys::rightWin, keyE = keys::keyE, keyA = keys::keyA,
                         space = keys::space, esc = keys::escape, f10 = keys::f10;
-constexpr std::uint32_t alt = 0x12;
+constexpr std::uint32_t alt = 0x12, f13 = 0x7C;
 const Posted capturePost { messages::command, hook::CMD_CAPTURE };
 
 struct Rig
@@ -86,6 +86,12 @@ const std::vector<Case> cases = {
       { key (down (esc)), key (up (esc)) }, { down (esc), up (esc) }, {}, false },
     { "the heartbeat key never passes", nullptr,
       { key (down (hook::HEARTBEAT_KEY)), key (up (hook::HEARTBEAT_KEY)) }, {}, {}, false },
+    { "under Wine the heartbeat is F13, and it never passes",
+      [] (Rig& r) { r.state.heartbeatVirtualKey = hook::heartbeatKeyFor (true); },
+      { key (down (f13)), key (up (f13)) }, {}, {}, false },
+    { "where the heartbeat is an unassigned code, F13 is an ordinary key",
+      [] (Rig& r) { r.state.heartbeatVirtualKey = hook::heartbeatKeyFor (false); },
+      { key (down (f13)), key (up (f13)) }, { down (f13), up (f13) }, {}, false },
     { "other keys pass untouched", nullptr,
       { key (down (keyE)), key (up (keyE)) }, { down (keyE), up (keyE) }, {}, false },
     { "a press that outlives the capture leaves no held hotkey behind",
@@ -96,6 +102,16 @@ const std::vector<Case> cases = {
     { "a release while Alt is down ends the hold", nullptr,
       { key (down (lwin)), key (sysUp (lwin)), key (down (keyE)), key (up (keyE)) },
       { sysUp (lwin), down (keyE), up (keyE) }, {}, false },
+    { "a chord made with a press swallowed during a capture ends with its release",
+      [] (Rig& r) { r.capture.captureInProgress = true; },
+      { key (down (lwin)), meanwhile ([] (Rig& r) { r.capture.captureInProgress = false; }), key (down (lwin)),
+        key (down (keyE)), key (up (keyE)), key (up (lwin)), key (down (lwin)), key (up (lwin)) },
+      { down (lwin), down (keyE), up (lwin), up (keyE) }, { capturePost }, true },
+    { "a release as a system key ends a press swallowed during a capture",
+      [] (Rig& r) { r.capture.captureInProgress = true; },
+      { key (down (lwin)), key (sysDown (alt)), key (sysUp (lwin)), key (up (alt)),
+        meanwhile ([] (Rig& r) { r.capture.captureInProgress = false; }), key (down (lwin)), key (up (lwin)) },
+      { sysDown (alt), sysUp (lwin), up (alt) }, { capturePost }, true },
     { "after a chord, the next lone press fires a capture", nullptr,
       { key (down (lwin)), key (down (keyE)), key (up (keyE)), key (up (lwin)), key (down (lwin)), key (up (lwin)) },
       { down (lwin), down (keyE), up (lwin), up (keyE), up (lwin) }, { capturePost }, true },
@@ -203,6 +219,9 @@ TEST (KeyboardHook, SyntheticSequences)
           { ctrlDown, { keys::keyV, false }, { keys::keyV, true }, ctrlUp } },
         { "heartbeat", [] (KeyboardHook& h) { h.sendHeartbeatKey(); }, false,
           { { static_cast<std::uint16_t> (hook::HEARTBEAT_KEY), false } } },
+        { "heartbeat under Wine",
+          [] (KeyboardHook& h) { h.state.heartbeatVirtualKey = hook::heartbeatKeyFor (true); h.sendHeartbeatKey(); }, false,
+          { { 0x7C, false } } },
         { "hotkey re-send with F5", [] (KeyboardHook& h) { h.state.hotkeyVirtualKey = 0x74; h.resendHotkey(); }, false,
           { { 0x74, false }, { 0x74, true } } },
     };

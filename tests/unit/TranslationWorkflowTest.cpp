@@ -67,7 +67,11 @@ struct ScriptedService : HttpClient
 struct RecordingDesktop : WorkflowClipboard, ResultPresenter, CaptureSession
 {
     void restoreBackup() override { events.add ("restore clipboard"); }
-    void putText (const juce::String& text) override { events.add ("clipboard: " + text); }
+    bool putText (const juce::String& text) override
+    {
+        events.add ("clipboard: " + text);
+        return clipboardWritable;
+    }
 
     // Stands in for the bidi reordering: pure right-to-left text is reversed.
     // Without the library the reordering gives nothing back.
@@ -97,6 +101,7 @@ struct RecordingDesktop : WorkflowClipboard, ResultPresenter, CaptureSession
     void clearCaptureInProgress() override { events.add ("capture ended"); }
 
     juce::StringArray events;
+    bool clipboardWritable = true; // false: another program holds the clipboard
     bool bidiMissing = false;
 };
 
@@ -458,10 +463,13 @@ TEST_F (TranslationWorkflowRun, AnswerWithoutTranslationShowsTheErrorAndTheRawAn
 
 TEST_F (TranslationWorkflowRun, AdditionalActionDecidesClipboardAndPaste)
 {
-    const struct { bool copy, substitute; std::vector<const char*> events; } cases[] = {
-        { true, false, { "clipboard: Hello there my friend", "bubble at 640,480 [de] translation: Hello there my friend" } },
-        { false, true, { "clipboard: Hello there my friend", "paste" } },
-        { false, false, { "restore clipboard", "bubble at 640,480 [de] translation: Hello there my friend" } },
+    const struct { bool copy, substitute, writable; std::vector<const char*> events; } cases[] = {
+        { true, false, true, { "clipboard: Hello there my friend", "bubble at 640,480 [de] translation: Hello there my friend" } },
+        { false, true, true, { "clipboard: Hello there my friend", "paste" } },
+        { false, false, true, { "restore clipboard", "bubble at 640,480 [de] translation: Hello there my friend" } },
+        // The clipboard stayed busy: a paste would only put the selection
+        // back, so the translation is shown instead.
+        { false, true, false, { "clipboard: Hello there my friend", "bubble at 640,480 [de] translation: Hello there my friend" } },
     };
 
     for (auto& c : cases)
@@ -469,6 +477,7 @@ TEST_F (TranslationWorkflowRun, AdditionalActionDecidesClipboardAndPaste)
         setPair (automatic, english, "");
         options.copyToClipboard = c.copy;
         options.substitute = c.substitute;
+        desktop.clipboardWritable = c.writable;
         desktop.events.clear();
 
         run ("Hallo mein lieber Freund", { translation ("Hello there my friend", "de") });

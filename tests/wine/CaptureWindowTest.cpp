@@ -6,6 +6,7 @@
 
 #include "capture/CapturePortWin32.h"
 #include "capture/CaptureWindowProc.h"
+#include "capture/ClipboardWin32.h"
 #include "hooklib/HookProtocol.h"
 #include "TestWindow.h"
 
@@ -99,8 +100,10 @@ TEST (CaptureWindow, CaptureThroughTheRealClipboardChain)
     Recorder recorder;
     RecordingKeyboard keyboard;
     CapturePortWin32 port (window);
+    ClipboardWin32 clipboardPort;
+    Clipboard clipboard (clipboardPort);
     KeyboardHook keyboardHook (keyState, capture, flags, recorder, keyboard);
-    CaptureController controller (capture, flags, keyboardHook, recorder, port, recorder, recorder);
+    CaptureController controller (capture, flags, keyboardHook, recorder, port, clipboard, recorder, recorder);
 
     ASSERT_TRUE (installCaptureWindowProc (window, controller));
     // Messages the controller leaves alone still reach the old procedure.

@@ -193,3 +193,65 @@ TEST (HookLibraryChild, SeesTheParentsValuesAndAnswersTheHeartbeat)
     EXPECT_TRUE (l.library.monitorPoweredOff());
     callMessageHook (l.library, hook::MSG_HEARTBEAT, 0, static_cast<LPARAM> (hook::MESSAGE_TAG));
 }
+
+namespace
+{
+LRESULT CALLBACK plainWindowProc (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW (window, message, wParam, lParam);
+}
+
+LRESULT hitTest (HWND window)
+{
+    RECT r {};
+    GetWindowRect (window, &r);
+    return SendMessageW (window, WM_NCHITTEST, 0, MAKELPARAM ((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+} // namespace
+
+TEST (HookLibrary, RestoreWhileThePointerIsHiddenStillGivesTheWindowBack)
+{
+    LoadedLibrary l;
+    ASSERT_TRUE (l.loaded);
+    const juce::File cursor = libraryFile().getSiblingFile ("TWC.cur");
+    ASSERT_TRUE (writeResourceToFile (resourceType::rcData, 190, cursor));
+    const HWND owner = createTestWindow (L"VerbalynxHookTestOwner", ownerProc, HWND_MESSAGE);
+    l.library.setHwnd (owner, cursor);
+
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = plainWindowProc;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = L"VerbalynxBusyPointerTest";
+    RegisterClassW (&windowClass);
+    const HWND window = CreateWindowExW (0, windowClass.lpszClassName, L"busy", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                                         nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE (window, nullptr);
+    const HCURSOR arrow = LoadCursorW (nullptr, IDC_ARROW);
+    SetCursor (arrow);
+    const LRESULT normalHit = hitTest (window);
+    ASSERT_NE (normalHit, HTNOWHERE);
+
+    const LPARAM tag = static_cast<LPARAM> (hook::MESSAGE_TAG);
+    EXPECT_EQ (callMessageHook (l.library, hook::MSG_BUSY_CURSOR, 1, tag, window), 1);
+    EXPECT_EQ (hitTest (window), HTNOWHERE) << "no busy pointer: the cursor file did not load";
+    const auto busy = reinterpret_cast<HCURSOR> (GetClassLongPtrW (window, GCLP_HCURSOR));
+    EXPECT_NE (busy, arrow);
+
+    // The application hides the pointer (as editors do while one types);
+    // SetCursor then answers null.
+    SetCursor (nullptr);
+    EXPECT_EQ (callMessageHook (l.library, hook::MSG_BUSY_CURSOR, 0, tag, window), 1);
+
+    EXPECT_EQ (hitTest (window), normalHit);
+    EXPECT_EQ (reinterpret_cast<HCURSOR> (GetClassLongPtrW (window, GCLP_HCURSOR)), arrow);
+
+    // A second capture shows the busy pointer again.
+    SetCursor (arrow);
+    EXPECT_EQ (callMessageHook (l.library, hook::MSG_BUSY_CURSOR, 1, tag, window), 1);
+    EXPECT_EQ (hitTest (window), HTNOWHERE);
+    EXPECT_EQ (callMessageHook (l.library, hook::MSG_BUSY_CURSOR, 0, tag, window), 1);
+    EXPECT_EQ (hitTest (window), normalHit);
+
+    DestroyWindow (window);
+    DestroyWindow (owner);
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/LowLevelHooks.h"
+#include "capture/WindowsVersion.h"
 #include "hooklib/HookProtocol.h"
 #include "TestWindow.h"
 
@@ -85,8 +86,11 @@ struct Rig
 
 TEST (LowLevelHooks, HeartbeatKeyIsSeenByTheOwnHook)
 {
+    // The key is chosen as the program chooses it; these tests run under Wine.
+    ASSERT_TRUE (runsUnderWine());
     Rig rig;
     ASSERT_NE (rig.hook, nullptr);
+    rig.state.heartbeatVirtualKey = static_cast<std::uint16_t> (hook::heartbeatKeyFor (runsUnderWine()));
     rig.keyboardHook.sendHeartbeatKey();
     EXPECT_TRUE (pumpUntil ([&] { return rig.flags.heartbeatSeen.load(); }));
     EXPECT_EQ (rig.library.activity, 0);

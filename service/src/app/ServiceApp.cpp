@@ -136,7 +136,7 @@ size_t ServiceApp::connectionCap() {
 }
 
 bool ServiceApp::start(std::string& error) {
-    release_ = std::make_unique<ReleaseStore>(config_.releaseDir, config_.currentVersion);
+    release_ = std::make_unique<ReleaseStore>(config_.releaseDir, config_.currentVersion, config_.releasePublicKey);
     if (!release_->validate(error)) {
         error = "release: " + error;
         return false;
@@ -406,7 +406,9 @@ HttpResponse ServiceApp::checkVersion() {
     auto release = release_->current(error);
     if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
     if (!release) return plain(503, "no release is available");
-    return plain(200, "v=" + release->version + ",MD5=" + release->md5);
+    std::string answer = "v=" + release->version + ",MD5=" + release->md5;
+    if (!release->signature.empty()) answer += ",SIG=" + release->signature;
+    return plain(200, answer);
 }
 
 HttpResponse ServiceApp::download() {

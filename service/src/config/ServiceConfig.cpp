@@ -152,6 +152,8 @@ bool applySetting(ServiceConfig& c, const std::string& rawName, const std::strin
             if (!isDirection(d)) return error = "freedict_preload: not a pair like eng-deu: " + d, false;
     } else if (name == "release_dir") {
         c.releaseDir = value;
+    } else if (name == "release_public_key") {
+        c.releasePublicKey = value;
     } else if (name == "current_version") {
         c.currentVersion = value;
     } else if (name == "libretranslate") {
@@ -248,6 +250,8 @@ std::string helpText() {
 endpoints for the Verbalynx client.
 
 Usage: verbalynx-service [--config FILE] [--NAME VALUE | --NAME=VALUE]...
+       verbalynx-service release-key SECRET_KEY_FILE
+       verbalynx-service sign-release --secret-key SECRET_KEY_FILE RELEASE_DIR
 
 Every setting can be given in the config file as "name = value" or as a flag
 (dashes or underscores). Flags override the file.
@@ -283,9 +287,12 @@ Every setting can be given in the config file as "name = value" or as a flag
                               direct pair exists (default true)
   --freedict-dir DIR          FreeDict dictionaries (default /usr/share/dictd)
   --freedict-preload LIST     dictionaries loaded at once, e.g. eng-deu,deu-eng
-  --release-dir DIR           update release folder holding VERSION and
-                              Verbalynx.exe (default: none, announce
-                              --current-version with an empty download)
+  --release-dir DIR           update release folder holding VERSION,
+                              Verbalynx.exe and Verbalynx.exe.sig (default:
+                              none, announce --current-version with an
+                              empty download)
+  --release-public-key KEY    public release key (base64); a release is
+                              published only with a valid signature by it
   --current-version V         version announced without a release (default 1.74)
   --libretranslate "S|T URL"  send pair S|T to a LibreTranslate API (repeatable)
   --libretranslate-key KEY    api_key for those requests (never logged)

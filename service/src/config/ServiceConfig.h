@@ -39,6 +39,7 @@ struct ServiceConfig {
     std::vector<std::string> freedictPreload;
 
     std::string releaseDir;  // empty: no release published
+    std::string releasePublicKey;  // base64; every release must be signed with its private half
     std::string currentVersion = "1.74";
 
     std::vector<LibreTranslateRoute> libreTranslate;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "update/Md5.h"
+#include "update/ReleaseSigning.h"
 
 namespace vlx {
 
@@ -33,19 +34,35 @@ std::string fileStamp(const std::string& path) {
            std::to_string(st.st_mtim.tv_nsec);
 }
 
+}  // namespace
+
 // The client reads the version up to the next comma and treats anything
-// empty or longer than four characters as a blocked connection.
-bool acceptableVersion(const std::string& v) {
+// empty or longer than four characters as a blocked connection; it also
+// names a file after it, so only letters, digits and dots are used.
+bool isAcceptableVersion(const std::string& v) {
     if (v.empty() || v.size() > 4) return false;
     for (char c : v)
         if (!((c >= '0' && c <= '9') || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             return false;
     return true;
 }
-}  // namespace
 
-ReleaseStore::ReleaseStore(std::string folder, std::string currentVersion)
-    : folder_(std::move(folder)), currentVersion_(std::move(currentVersion)) {
+bool readReleaseVersion(const std::string& path, std::string& version, std::string& error) {
+    std::string text;
+    if (!readFile(path, text, error)) return false;
+    size_t end = text.find_last_not_of(" \t\r\n");
+    version = end == std::string::npos ? std::string() : text.substr(0, end + 1);
+    size_t begin = version.find_first_not_of(" \t\r\n");
+    version = begin == std::string::npos ? std::string() : version.substr(begin);
+    if (!isAcceptableVersion(version)) {
+        error = path + " must hold 1 to 4 characters of letters, digits and dots";
+        return false;
+    }
+    return true;
+}
+
+ReleaseStore::ReleaseStore(std::string folder, std::string currentVersion, std::string publicKey)
+    : folder_(std::move(folder)), currentVersion_(std::move(currentVersion)), publicKey_(std::move(publicKey)) {
     if (folder_.empty()) {
         auto release = std::make_shared<Release>();
         release->version = currentVersion_;
@@ -56,11 +73,16 @@ ReleaseStore::ReleaseStore(std::string folder, std::string currentVersion)
 
 bool ReleaseStore::validate(std::string& error) {
     if (folder_.empty()) {
-        if (!acceptableVersion(currentVersion_)) {
+        if (!isAcceptableVersion(currentVersion_)) {
             error = "current_version must be 1 to 4 characters of letters, digits and dots";
             return false;
         }
         return true;
+    }
+    if (!isPublicKey(publicKey_)) {
+        error = "release_public_key must be the base64 public key of the release key "
+                "(see verbalynx-service release-key)";
+        return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     return load(error);
@@ -69,32 +91,49 @@ bool ReleaseStore::validate(std::string& error) {
 bool ReleaseStore::load(std::string& error) {
     std::string versionPath = folder_ + "/" + kVersionFile;
     std::string programPath = folder_ + "/" + kProgramFile;
-    std::string stamp = fileStamp(versionPath) + "|" + fileStamp(programPath);
+    std::string signaturePath = folder_ + "/" + kSignatureFile;
+    auto stampNow = [&] {
+        return fileStamp(versionPath) + "|" + fileStamp(programPath) + "|" + fileStamp(signaturePath);
+    };
+    std::string stamp = stampNow();
     if (release_ && stamp == stamp_) return true;
 
-    std::string versionText, bytes;
-    if (!readFile(versionPath, versionText, error) || !readFile(programPath, bytes, error))
+    std::string version, bytes, signatureText, signedVersion, signature;
+    if (!readReleaseVersion(versionPath, version, error) || !readFile(programPath, bytes, error))
         return false;
-    size_t end = versionText.find_last_not_of(" \t\r\n");
-    std::string version = end == std::string::npos ? std::string() : versionText.substr(0, end + 1);
-    size_t begin = version.find_first_not_of(" \t\r\n");
-    version = begin == std::string::npos ? std::string() : version.substr(begin);
-    if (!acceptableVersion(version)) {
-        error = versionPath + " must hold 1 to 4 characters of letters, digits and dots";
-        return false;
-    }
     if (bytes.empty()) {
         error = programPath + " is empty";
         return false;
     }
+    // An unsigned release is never published: clients would refuse it anyway,
+    // and only the holder of the release key may decide what they run.
+    if (!readFile(signaturePath, signatureText, error)) {
+        error = "not published, no signature: " + error;
+        return false;
+    }
+    if (!parseSignatureFile(signatureText, signedVersion, signature, error)) {
+        error = "not published: " + error;
+        return false;
+    }
+    if (signedVersion != version) {
+        error = "not published: " + signaturePath + " was made for version " + signedVersion + ", " +
+                versionPath + " says " + version;
+        return false;
+    }
+    if (!verifySignature(publicKey_, bytes, signature)) {
+        error = "not published: " + signaturePath + " is not a signature of " + programPath +
+                " by the release key";
+        return false;
+    }
     // A file replaced while we read it would give a digest of mixed bytes.
-    if (stamp != fileStamp(versionPath) + "|" + fileStamp(programPath)) {
+    if (stamp != stampNow()) {
         error = "the release changed while it was read";
         return false;
     }
     auto release = std::make_shared<Release>();
     release->version = version;
     release->md5 = md5Hex(bytes);
+    release->signature = signature;
     release->bytes = std::move(bytes);
     release_ = release;
     stamp_ = stamp;
