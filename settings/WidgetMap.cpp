@@ -99,8 +99,10 @@ void writeWidgetMapIfAsked (const CTabbedComponent& window, std::initializer_lis
         add ("proxyApply", page->applyButton.get());
     }
 
+    // The main window's own buttons, with their state.
     for (const auto& [name, c] : mainWindowWidgets)
-        add (name, c);
+        if (c != nullptr)
+            add (name, c, c->isEnabled() ? "enabled" : "disabled");
 
     juce::File (path).replaceWithText (map);
 }
