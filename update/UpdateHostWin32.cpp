@@ -40,7 +40,7 @@ UpdateServer UpdateHostWin32::builtInServer()
              build::releasePublicKey };
 }
 
-UpdateHostWin32::UpdateHostWin32 (UpdateOwner& o, HttpTransport& t, juce::PropertySet& settings, bool& restart)
+UpdateHostWin32::UpdateHostWin32 (UpdateOwner& o, HttpTransport& t, juce::PropertySet& settings, std::atomic<bool>& restart)
     : owner (o),
       transport (t),
       properties (settings),
@@ -87,7 +87,11 @@ bool UpdateHostWin32::writeUpdater()
 
 bool UpdateHostWin32::launchUpdater (const juce::String& targetName)
 {
-    return verbalynx::launchUpdater (programFolder.getChildFile ("update.exe"), targetName, restartRequested);
+    // The request is shared with the watchdog thread; the launch works on a copy.
+    bool requested = restartRequested;
+    const bool started = verbalynx::launchUpdater (programFolder.getChildFile ("update.exe"), targetName, requested);
+    restartRequested = requested;
+    return started;
 }
 
 void UpdateHostWin32::openInBrowser (const juce::String& url)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "update/UpdateCheck.h"
@@ -27,7 +29,7 @@ public:
 class UpdateHostWin32 : public UpdateHost
 {
 public:
-    UpdateHostWin32 (UpdateOwner& owner, HttpTransport& transport, juce::PropertySet& settings, bool& restartRequested);
+    UpdateHostWin32 (UpdateOwner& owner, HttpTransport& transport, juce::PropertySet& settings, std::atomic<bool>& restartRequested);
 
     // The update server and release key this program was built with.
     static UpdateServer builtInServer();
@@ -53,7 +55,7 @@ private:
     UpdateOwner& owner;
     HttpTransport& transport;
     juce::PropertySet& properties;
-    bool& restartRequested;
+    std::atomic<bool>& restartRequested;
     juce::File programFolder;
 };
 
