@@ -208,10 +208,10 @@ public:
         std::ofstream(releaseDir + "/VERSION") << "1.75\n";
         std::ofstream(releaseDir + "/Verbalynx.exe", std::ios::binary) << releaseBytes;
         // Only a signed release is published.
-        SigningKey releaseKey;
+        vlx::SigningKey releaseKey;
         std::string error;
         ASSERT_TRUE(releaseKey.create(releaseDir + "/release.key", error)) << error;
-        std::ofstream(releaseDir + "/Verbalynx.exe.sig") << formatSignatureFile("1.75", releaseKey.sign(releaseBytes));
+        std::ofstream(releaseDir + "/Verbalynx.exe.sig") << vlx::formatSignatureFile("1.75", releaseKey.sign(releaseBytes));
         service = new ServiceProcess();
         ASSERT_TRUE(service->start({"--port", "0", "--apertium-preload", "eng-spa,spa-eng",
                                     "--release-dir", releaseDir, "--release-public-key", releaseKey.publicKey(),
