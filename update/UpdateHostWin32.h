@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <atomic>
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "update/UpdateCheck.h"
 
@@ -29,8 +29,7 @@ public:
 class UpdateHostWin32 : public UpdateHost
 {
 public:
-    UpdateHostWin32 (UpdateOwner& owner, HttpTransport& transport, juce::PropertySet& settings,
-                     std::atomic<bool>& restartRequested);
+    UpdateHostWin32 (UpdateOwner& owner, HttpTransport& transport, juce::PropertySet& settings, std::atomic<bool>& restartRequested);
 
     // The update server and release key this program was built with.
     static UpdateServer builtInServer();

@@ -38,6 +38,7 @@
 #include "RawHttp.h"
 #include "config/ServiceConfig.h"
 #include "update/Md5.h"
+#include "update/ReleaseSigning.h"
 
 using namespace rawhttp;
 using probes::eventually;
@@ -206,9 +207,15 @@ public:
         for (size_t i = 0; i < releaseBytes.size(); ++i) releaseBytes[i] = static_cast<char>((i * 2654435761u) >> 13);
         std::ofstream(releaseDir + "/VERSION") << "1.75\n";
         std::ofstream(releaseDir + "/Verbalynx.exe", std::ios::binary) << releaseBytes;
+        // Only a signed release is published.
+        vlx::SigningKey releaseKey;
+        std::string error;
+        ASSERT_TRUE(releaseKey.create(releaseDir + "/release.key", error)) << error;
+        std::ofstream(releaseDir + "/Verbalynx.exe.sig") << vlx::formatSignatureFile("1.75", releaseKey.sign(releaseBytes));
         service = new ServiceProcess();
         ASSERT_TRUE(service->start({"--port", "0", "--apertium-preload", "eng-spa,spa-eng",
-                                    "--release-dir", releaseDir, "--idle-timeout-ms", "2000",
+                                    "--release-dir", releaseDir, "--release-public-key", releaseKey.publicKey(),
+                                    "--idle-timeout-ms", "2000",
                                     "--header-timeout-ms", "30000", "--direction-queue", "4",
                                     "--apertium-timeout-ms", "120000", "--freedict-preload", "eng-deu"}))
             << service->log();
@@ -217,6 +224,8 @@ public:
         delete service;
         std::remove((releaseDir + "/VERSION").c_str());
         std::remove((releaseDir + "/Verbalynx.exe").c_str());
+        std::remove((releaseDir + "/Verbalynx.exe.sig").c_str());
+        std::remove((releaseDir + "/release.key").c_str());
         rmdir(releaseDir.c_str());
     }
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "ui/BubbleLayout.h"
@@ -344,6 +345,9 @@ namespace
 // the table give `otherwise`. Records the widths it was laid out at.
 struct FixedLayouts
 {
+    FixedLayouts (std::map<int, std::vector<float>> linesAt, std::vector<float> otherLines)
+        : lines (std::move (linesAt)), otherwise (std::move (otherLines)) {}
+
     std::map<int, std::vector<float>> lines;
     std::vector<float> otherwise;
     std::vector<int> trials;

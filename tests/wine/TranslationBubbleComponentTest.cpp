@@ -465,9 +465,14 @@ TEST_F (TranslationBubble, ARememberedPlaceOffTheScreenComesBackOn)
         expectInside (r, work);
 
         if (place.x < 0)
+        {
             EXPECT_EQ (r.left, work.left) << place.x;
+        }
+
         if (place.y < 0)
+        {
             EXPECT_EQ (r.top, work.top) << place.y;
+        }
     }
 }
 
