@@ -28,14 +28,7 @@ ProxySettingsPage::ProxySettingsPage (SettingsWindowHost& mainWindow_, juce::But
     applyProxySettings (mainWindow.settingsStore(), stored, readProtectedPassword);
 
     auto makeCheckBox = [&] (const char* caption, bool state)
-    {
-        auto box = std::make_unique<CheckBox> (translated (caption), style.rightToLeft, style.labelFont);
-        box->setSize (300, rowHeight);
-        box->fitToText();
-        box->setToggleState (state, juce::dontSendNotification);
-        box->addListener (buttonListener);
-        return box;
-    };
+    { return makePageCheckBox (style, caption, state, buttonListener); };
 
     auto makeLabel = [&] (const char* name, const char* caption)
     {
