@@ -40,8 +40,7 @@ ProxyPageEnabling proxyPageEnabling (bool useProxy, bool requiresAuthentication)
 // Stores what the page holds, in this order: "UseProxyServer",
 // "ProxyServerRequiresAuthentication", "Proxyserver", "Port", "Username",
 // then the password through `storePassword`, which keeps it protected.
-// False when the password could not be stored protected (the keys before it
-// are stored; the stored password stays as it was).
+// False when the password could not be protected; then nothing is stored.
 using PasswordStorer = std::function<bool (juce::PropertySet&, const juce::String&)>;
 bool storeProxySettings (juce::PropertySet& settings, const ProxySettings& values, const PasswordStorer& storePassword);
 } // namespace verbalynx

@@ -99,16 +99,30 @@ TEST (ProxyPageRules, StoresTheSixValuesInTheirOrderWithThePasswordThroughItsSto
     EXPECT_EQ (settings.getValue ("Password"), "protected-form");
 }
 
-TEST (ProxyPageRules, APasswordThatCannotBeProtectedIsNotWritten)
+TEST (ProxyPageRules, APasswordThatCannotBeProtectedStoresNothing)
 {
     juce::PropertySet settings (true);
     settings.setValue ("Password", "earlier-protected-form");
     const bool stored = storeProxySettings (settings, entered(), [] (juce::PropertySet&, const juce::String&) { return false; });
 
     EXPECT_FALSE (stored);
+    EXPECT_EQ (settings.getAllProperties().getAllKeys().joinIntoString (","), "Password");
     EXPECT_EQ (settings.getValue ("Password"), "earlier-protected-form");
-    EXPECT_EQ (settings.getValue ("Proxyserver"), "proxy.example.org");
+}
 
-    for (const auto& key : settings.getAllProperties().getAllKeys())
-        EXPECT_FALSE (settings.getValue (key).contains ("s3cret")) << key;
+TEST (ProxyPageRules, ThePasswordStorerSeesTheStoredFormSoAnUnchangedPasswordKeepsIt)
+{
+    juce::PropertySet settings (true);
+    settings.setValue ("Password", "earlier-protected-form");
+    juce::String seen;
+    const bool stored = storeProxySettings (settings, entered(), [&] (juce::PropertySet& s, const juce::String&)
+    {
+        seen = s.getValue ("Password");
+        return true;
+    });
+
+    EXPECT_TRUE (stored);
+    EXPECT_EQ (seen, "earlier-protected-form");
+    EXPECT_EQ (settings.getValue ("Password"), "earlier-protected-form");
+    EXPECT_EQ (settings.getValue ("Username"), "alice");
 }

@@ -405,8 +405,8 @@ TEST_F (ProxyPage, AnUnprotectablePasswordIsNotStoredAndNothingRestarts)
     EXPECT_EQ (r.system.calls[0], "store password");
     EXPECT_EQ (r.system.calls[1], "warn " + ProxyModeHandler::passwordNotStoredText());
     EXPECT_FALSE (r.rig.cached.restartRequested);
-    EXPECT_EQ (r.rig.storedValue ("Password"), "<absent>");
-    EXPECT_EQ (r.rig.storedValue ("Internal_JustRestartedMyself"), "<absent>");
+    for (const char* key : { "Proxyserver", "Port", "Username", "Password", "Internal_JustRestartedMyself" })
+        EXPECT_EQ (r.rig.storedValue (key), "<absent>") << key;
     EXPECT_FALSE (r.rig.settingsFile.loadFileAsString().contains ("hunter2"));
     // The page keeps what was entered.
     EXPECT_EQ (r.page->passwordEditor->getText(), "hunter2");
