@@ -699,11 +699,15 @@ void MainWinVerbalynxComponent::closeUpdateInfoWindow()
     updateInfoWindow = nullptr;
 }
 
-// Proxy mode comes with the proxy settings page: the settings window then
-// loses its four tabs, both buttons are disabled, the proxy page becomes the
-// only tab (CTabbedComponent::switchToProxyMode) and this returns 2. Until
-// the page exists the proxy button ends the dialog like "Abbrechen".
+// The blocked dialog's proxy button: the settings window loses its four
+// tabs, both buttons are disabled and the proxy page becomes the only tab.
 int MainWinVerbalynxComponent::enterProxyMode()
 {
-    return UpdateCheck::quit;
+    if (settingsWindow == nullptr)
+        return UpdateCheck::quit;
+
+    proxyModeHandler = verbalynx::enterProxyMode (*settingsWindow, *this, minimiseButton.get(), closeButton.get(),
+                                                  realProxyModeSystem ([this] { return restartProgram(); }));
+    writeWidgetMapIfAsked (*settingsWindow, { { "minimiseButton", minimiseButton.get() }, { "closeButton", closeButton.get() } });
+    return UpdateCheck::proxyMode;
 }

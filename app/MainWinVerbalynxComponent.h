@@ -13,6 +13,7 @@
 #include "engine/TranslationWorkflow.h"
 #include "settings/CTabbedComponent.h"
 #include "settings/CachedSettings.h"
+#include "settings/ProxyModeHandler.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsWindowHost.h"
 #include "ui/BubbleOwner.h"
@@ -90,6 +91,8 @@ public:
     VerbalynxLookAndFeel lookAndFeel;
     juce::Image skinImage;
     std::unique_ptr<juce::DrawableButton> closeButton, minimiseButton;
+    // Proxy mode's handlers; declared before the window, which calls them.
+    std::unique_ptr<verbalynx::ProxyModeHandler> proxyModeHandler;
     std::unique_ptr<CTabbedComponent> settingsWindow;
     std::unique_ptr<TaskbarComponent> trayIcon;
     std::unique_ptr<InfoArrow> infoArrow;

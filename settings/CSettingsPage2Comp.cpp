@@ -89,14 +89,7 @@ CSettingsPage2Comp::CSettingsPage2Comp (SettingsWindowHost& mainWindow_, juce::B
     applyButton->addListener (buttonListener);
 
     auto makeCheckBox = [&] (const char* caption, bool state)
-    {
-        auto box = std::make_unique<CheckBox> (translated (caption), style.rightToLeft, style.labelFont);
-        box->setSize (300, rowHeight);
-        box->fitToText();
-        box->setToggleState (state, juce::dontSendNotification);
-        box->addListener (buttonListener);
-        return box;
-    };
+    { return makePageCheckBox (style, caption, state, buttonListener); };
 
     showInstructionsToggle = makeCheckBox ("Zeige die Anleitung bei Start", cached.showInfoAtStart);
     dictionaryToggle = makeCheckBox (u8"Suche im Google Wörterbuch", cached.workflow.useDictionary);

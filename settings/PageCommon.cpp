@@ -30,6 +30,17 @@ PageStyle PageStyle::of (SettingsWindowHost& host)
     return style;
 }
 
+std::unique_ptr<CheckBox> makePageCheckBox (const PageStyle& style, const char* germanCaption, bool state,
+                                            juce::Button::Listener* listener)
+{
+    auto box = std::make_unique<CheckBox> (translated (germanCaption), style.rightToLeft, style.labelFont);
+    box->setSize (300, rowHeight);
+    box->fitToText();
+    box->setToggleState (state, juce::dontSendNotification);
+    box->addListener (listener);
+    return box;
+}
+
 void setUpApplyButton (juce::TextButton& button)
 {
     button.setButtonText (translated (u8"Übernehmen"));

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 #include "settings/PageLayout.h"
 #include "settings/SettingsWidgets.h"
 #include "settings/SettingsWindowHost.h"
@@ -33,6 +35,12 @@ inline void place (juce::Component& c, const WidgetBounds& b)
 {
     c.setBounds (b.x, b.y, b.width, b.height);
 }
+
+// A check box of the pages: its caption translated, 24 high and as wide as
+// the caption needs, its state set without notification, `listener` told
+// of its clicks.
+std::unique_ptr<CheckBox> makePageCheckBox (const PageStyle& style, const char* germanCaption, bool state,
+                                            juce::Button::Listener* listener);
 
 // The pages' apply button: 36 high, as wide as its caption needs, no
 // tooltip, disabled until something changes.

@@ -137,6 +137,36 @@ OptionsPageLayout layOutOptionsPage (const OptionsPageMeasures& m)
     return r;
 }
 
+ProxyPageLayout layOutProxyPage (const ProxyPageMeasures& m)
+{
+    ProxyPageLayout r;
+
+    // The proxy switch, then the host and port below it, indented one step.
+    r.useProxyToggle = { 12, 8, m.useProxyWidth, rowHeight };
+    const int labelsTop = r.useProxyToggle.y + rowHeight + 4;
+    const int editorsTop = labelsTop + rowHeight + 4;
+    r.labelProxyserver = { 36, labelsTop, m.hostLabelWidth, rowHeight };
+    r.hostEditor = { 36, editorsTop, proxyHostEditorWidth, rowHeight };
+    r.labelPort = { proxyHostEditorWidth + 44, labelsTop, m.portLabelWidth, rowHeight };
+    r.portEditor = { r.labelPort.x, editorsTop, proxyPortEditorWidth, rowHeight };
+
+    // The authentication switch and the two credentials, one step further in.
+    r.authenticationToggle = { 36, r.hostEditor.bottom() + 4, m.authenticationWidth, rowHeight };
+    const int credentialLabelsTop = r.authenticationToggle.bottom() + 4;
+    const int credentialsTop = credentialLabelsTop + rowHeight + 4;
+    r.labelUsername = { 60, credentialLabelsTop, m.usernameLabelWidth, rowHeight };
+    r.usernameEditor = { 60, credentialsTop, proxyCredentialEditorWidth, rowHeight };
+    r.labelPassword = { proxyCredentialEditorWidth + 68, credentialLabelsTop, m.passwordLabelWidth, rowHeight };
+    r.passwordEditor = { r.labelPassword.x, credentialsTop, proxyCredentialEditorWidth, rowHeight };
+
+    // Detect under the switch; cancel and apply end where the port editor ends.
+    r.detectButton = { r.useProxyToggle.x, r.usernameEditor.bottom() + 8, m.detectWidth, m.buttonHeight };
+    const int lastRowTop = r.detectButton.y + r.hostEditor.height + 24;
+    r.cancelButton = { r.portEditor.right() - m.cancelWidth, lastRowTop, m.cancelWidth, m.buttonHeight };
+    r.applyButton = { r.cancelButton.x - m.applyWidth - 8, lastRowTop, m.applyWidth, m.buttonHeight };
+    return r;
+}
+
 InstructionPicturesLayout layOutInstructionPictures (const WidgetBounds& label, int lineHeight, bool rightToLeft,
                                                      int keyboardWidth, int keyboardHeight, int mouseWidth,
                                                      int mouseHeight, int buttonWidth, int buttonHeight,

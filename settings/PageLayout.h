@@ -75,6 +75,30 @@ inline constexpr int sliderButtonsWidth = 48;
 OptionsPageLayout layOutOptionsPage (const OptionsPageMeasures& m);
 
 //==============================================================================
+// The proxy page: fixed rows from the top-left, labels as wide as their
+// texts, buttons and check boxes as wide as their captions need.
+struct ProxyPageMeasures
+{
+    int useProxyWidth = 0, authenticationWidth = 0; // fitted check boxes
+    int hostLabelWidth = 0, portLabelWidth = 0, usernameLabelWidth = 0, passwordLabelWidth = 0;
+    int detectWidth = 0, cancelWidth = 0, applyWidth = 0; // fitted buttons
+    int buttonHeight = 36;
+};
+
+struct ProxyPageLayout
+{
+    WidgetBounds useProxyToggle, labelProxyserver, hostEditor, labelPort, portEditor;
+    WidgetBounds authenticationToggle, labelUsername, usernameEditor, labelPassword, passwordEditor;
+    WidgetBounds detectButton, cancelButton, applyButton;
+};
+
+inline constexpr int proxyHostEditorWidth = 360;
+inline constexpr int proxyPortEditorWidth = 56;
+inline constexpr int proxyCredentialEditorWidth = 196;
+
+ProxyPageLayout layOutProxyPage (const ProxyPageMeasures& m);
+
+//==============================================================================
 // The instructions page's two pictures, beside the lines they illustrate:
 // `lineHeight` is the label's font height times the glyph height factor,
 // whole pixels.

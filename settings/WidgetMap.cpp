@@ -3,11 +3,12 @@
 #include "settings/CSettingsPage2Comp.h"
 #include "settings/CTabbedComponent.h"
 #include "settings/MainPageComp.h"
+#include "settings/ProxySettingsPage.h"
 #include "settings/SettingsPageComp.h"
 
 namespace verbalynx
 {
-void writeWidgetMapIfAsked (const CTabbedComponent& window)
+void writeWidgetMapIfAsked (const CTabbedComponent& window, std::initializer_list<NamedWidget> mainWindowWidgets)
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("VERBALYNX_TEST_WIDGET_MAP", {});
 
@@ -83,6 +84,25 @@ void writeWidgetMapIfAsked (const CTabbedComponent& window)
             add ("sliderIncrement", buttons[1]);
         }
     }
+
+    // Proxy mode: the proxy page is the only tab, in front.
+    if (auto* page = dynamic_cast<const ProxySettingsPage*> (window.getTabContentComponent (0)))
+    {
+        add ("useProxyToggle", page->useProxyToggle.get());
+        add ("proxyHost", page->hostEditor.get());
+        add ("proxyPort", page->portEditor.get());
+        add ("authenticationToggle", page->authenticationToggle.get());
+        add ("proxyUsername", page->usernameEditor.get());
+        add ("proxyPassword", page->passwordEditor.get());
+        add ("detectButton", page->detectButton.get());
+        add ("proxyCancel", page->cancelButton.get());
+        add ("proxyApply", page->applyButton.get());
+    }
+
+    // The main window's own buttons, with their state.
+    for (const auto& [name, c] : mainWindowWidgets)
+        if (c != nullptr)
+            add (name, c, c->isEnabled() ? "enabled" : "disabled");
 
     juce::File (path).replaceWithText (map);
 }

@@ -171,3 +171,49 @@ TEST (PageLayout, InstructionPicturesStandBesideTheirLines)
     // Thai: 28-pixel text drawn at 0.65 gives 18-pixel lines.
     EXPECT_EQ (layOutInstructionPictures (label, 18, false, 172, 73, 29, 27, 150, 36, 300, 30).mouse.y, 165);
 }
+
+TEST (PageLayout, ProxyPageFollowsItsTable)
+{
+    ProxyPageMeasures m;
+    m.useProxyWidth = 190;
+    m.authenticationWidth = 290;
+    m.hostLabelWidth = 80;
+    m.portLabelWidth = 33;
+    m.usernameLabelWidth = 95;
+    m.passwordLabelWidth = 70;
+    m.detectWidth = 160;
+    m.cancelWidth = 100;
+    m.applyWidth = 115;
+    const auto r = layOutProxyPage (m);
+
+    EXPECT_EQ (r.useProxyToggle, (WidgetBounds { 12, 8, 190, 24 }));
+    EXPECT_EQ (r.labelProxyserver, (WidgetBounds { 36, 36, 80, 24 }));
+    EXPECT_EQ (r.hostEditor, (WidgetBounds { 36, 64, 360, 24 }));
+    EXPECT_EQ (r.labelPort, (WidgetBounds { 404, 36, 33, 24 }));
+    EXPECT_EQ (r.portEditor, (WidgetBounds { 404, 64, 56, 24 }));
+    EXPECT_EQ (r.authenticationToggle, (WidgetBounds { 36, 92, 290, 24 }));
+    EXPECT_EQ (r.labelUsername, (WidgetBounds { 60, 120, 95, 24 }));
+    EXPECT_EQ (r.usernameEditor, (WidgetBounds { 60, 148, 196, 24 }));
+    EXPECT_EQ (r.labelPassword, (WidgetBounds { 264, 120, 70, 24 }));
+    EXPECT_EQ (r.passwordEditor, (WidgetBounds { 264, 148, 196, 24 }));
+    EXPECT_EQ (r.detectButton, (WidgetBounds { 12, 180, 160, 36 }));
+    // Cancel ends at the port editor's right edge, apply 8 pixels before it.
+    EXPECT_EQ (r.cancelButton, (WidgetBounds { 360, 228, 100, 36 }));
+    EXPECT_EQ (r.applyButton, (WidgetBounds { 237, 228, 115, 36 }));
+}
+
+TEST (PageLayout, ProxyPageButtonsFollowTheirCaptions)
+{
+    ProxyPageMeasures m;
+    m.cancelWidth = 140;
+    m.applyWidth = 90;
+    m.detectWidth = 230;
+    const auto r = layOutProxyPage (m);
+
+    EXPECT_EQ (r.cancelButton.right(), r.portEditor.right());
+    EXPECT_EQ (r.cancelButton.x, 320);
+    EXPECT_EQ (r.applyButton.x, 222);
+    EXPECT_EQ (r.applyButton.right() + 8, r.cancelButton.x);
+    EXPECT_EQ (r.detectButton.width, 230);
+    EXPECT_EQ (r.detectButton.x, r.useProxyToggle.x);
+}
