@@ -451,11 +451,8 @@ void MainWinVerbalynxComponent::releaseSkin()
 
 bool MainWinVerbalynxComponent::restartProgram()
 {
-    bool requested = true;
     settings.restartRequested = true;
-    const bool started = verbalynx::restartProgram (requested);
-    settings.restartRequested = requested;
-    return started;
+    return verbalynx::restartProgram (settings.restartRequested);
 }
 
 //==============================================================================

@@ -87,11 +87,7 @@ bool UpdateHostWin32::writeUpdater()
 
 bool UpdateHostWin32::launchUpdater (const juce::String& targetName)
 {
-    // The request is shared with the watchdog thread; the launch works on a copy.
-    bool requested = restartRequested;
-    const bool started = verbalynx::launchUpdater (programFolder.getChildFile ("update.exe"), targetName, requested);
-    restartRequested = requested;
-    return started;
+    return verbalynx::launchUpdater (programFolder.getChildFile ("update.exe"), targetName, restartRequested);
 }
 
 void UpdateHostWin32::openInBrowser (const juce::String& url)

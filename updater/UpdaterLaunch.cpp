@@ -9,11 +9,14 @@
 
 namespace verbalynx
 {
-bool launchUpdater (const juce::File& updaterFile, const juce::String& targetName, bool& restartRequested)
+bool launchUpdater (const juce::File& updaterFile, const juce::String& targetName, std::atomic<bool>& restartRequested)
 {
+    // The request is shared with the watchdog thread; the rule works on a copy.
+    bool requested = restartRequested;
     const juce::String running = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName();
     const juce::String parameters = updaterParametersFor (static_cast<juce::uint32> (GetCurrentProcessId()), running,
-                                                          targetName, restartRequested);
+                                                          targetName, requested);
+    restartRequested = requested;
     const juce::String file = updaterFile.getFullPathName();
 
     SHELLEXECUTEINFOW info {};
@@ -26,7 +29,7 @@ bool launchUpdater (const juce::File& updaterFile, const juce::String& targetNam
     return ShellExecuteExW (&info) != FALSE;
 }
 
-bool restartProgram (bool& restartRequested)
+bool restartProgram (std::atomic<bool>& restartRequested)
 {
     if (! ensureDataFolder())
         return false;
