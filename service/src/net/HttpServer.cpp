@@ -106,7 +106,11 @@ struct HttpServer::RequestState {
 
 struct HttpServerCallbacks {
     static void* onUri(void* cls, const char* uri, MHD_Connection*) {
-        (void)cls;
+        auto* server = static_cast<HttpServer*>(cls);
+        {
+            std::lock_guard<std::mutex> lock(server->inFlightMutex_);
+            ++server->inFlight_;
+        }
         auto* state = new HttpServer::RequestState();
         // The library decodes the URI in place later; keep the bytes as sent.
         if (uri) state->rawTarget = uri;
@@ -145,10 +149,15 @@ struct HttpServerCallbacks {
         return info ? static_cast<HttpServer::ConnectionState*>(info->socket_context) : nullptr;
     }
 
-    static void onCompleted(void*, MHD_Connection* connection, void** requestContext,
+    static void onCompleted(void* cls, MHD_Connection* connection, void** requestContext,
                             MHD_RequestTerminationCode) {
-        delete static_cast<HttpServer::RequestState*>(*requestContext);
-        *requestContext = nullptr;
+        auto* server = static_cast<HttpServer*>(cls);
+        if (*requestContext) {
+            delete static_cast<HttpServer::RequestState*>(*requestContext);
+            *requestContext = nullptr;
+            std::lock_guard<std::mutex> lock(server->inFlightMutex_);
+            if (server->inFlight_ > 0 && --server->inFlight_ == 0) server->inFlightCv_.notify_all();
+        }
         // A kept-alive connection now waits for its next request head.
         if (auto* state = connectionState(connection)) state->waitingSinceMs = nowMs();
     }
@@ -222,7 +231,10 @@ struct HttpServerCallbacks {
             server->handler_(request->request, responder);
             if (!responder->suspendUnlessDone(responder)) return MHD_YES;
         }
-        if (request->responder->done()) return send(connection, request->responder->response(), false);
+        // While stopping, every answer closes its connection: no further
+        // request may start on it.
+        if (request->responder->done())
+            return send(connection, request->responder->response(), server->stopping_);
         return MHD_YES;
     }
 
@@ -338,8 +350,10 @@ bool HttpServer::start(std::string& error) {
         error = "not listening";
         return false;
     }
+    // The inter-thread channel lets stop() quiesce the library (stop accepting)
+    // while the connections it has go on.
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
-                     MHD_USE_ERROR_LOG | MHD_USE_TURBO;
+                     MHD_USE_ERROR_LOG | MHD_USE_TURBO | MHD_USE_ITC;
     unsigned idleSeconds = static_cast<unsigned>((options_.idleTimeoutMs + 999) / 1000);
     // The library keeps the whole request head in one buffer per connection.
     size_t memory = options_.maxTargetBytes + options_.maxHeaderBytes + 8192;
@@ -410,6 +424,9 @@ void HttpServer::forget(PendingResponder* responder) {
 
 void HttpServer::stop() {
     if (!daemon_) return;
+    // No new connections from here on; the ones the library has go on, so
+    // the answers below can still be written.
+    MHD_socket quiesced = MHD_quiesce_daemon(daemon_);
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> waiting;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
@@ -420,6 +437,13 @@ void HttpServer::stop() {
     for (auto& entry : waiting)
         if (auto responder = entry.second.lock())
             responder->respond(refusal_(503, "the service is shutting down", responder->path));
+    {
+        // Stopping the library closes every connection at once, written or
+        // not: wait until each answer given is out, or the deadline passed.
+        std::unique_lock<std::mutex> lock(inFlightMutex_);
+        inFlightCv_.wait_for(lock, std::chrono::milliseconds(options_.stopDrainMs),
+                             [this] { return inFlight_ == 0; });
+    }
     {
         std::unique_lock<std::shared_mutex> lock(resumeMutex_);
         libraryStopped_ = true;
@@ -432,6 +456,8 @@ void HttpServer::stop() {
     if (sweeper_.joinable()) sweeper_.join();
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    // A quiesced socket is ours to close, and only after the library stopped.
+    if (quiesced != MHD_INVALID_SOCKET) ::close(quiesced);
 }
 
 }  // namespace vlx

@@ -41,6 +41,7 @@ struct HttpServerOptions {
     int headerTimeoutMs = 10000;    // from waiting for a request to its complete head
     int idleTimeoutMs = 5000;       // no bytes moving either way (whole seconds, rounded up)
     size_t maxConnections = 1024;
+    int stopDrainMs = 3000;         // how long stop() lets answers already given finish writing
 };
 
 // The answer to one request, given once, possibly later and from another
@@ -80,8 +81,10 @@ public:
 
     // Starts serving on the library's threads; returns at once.
     bool start(std::string& error);
-    // Answers every request still waiting with 503, then closes all
-    // connections. Later answers to those requests are dropped.
+    // Stops taking connections, answers every request still waiting with
+    // 503, lets the answers already given finish writing (at most
+    // stopDrainMs), then closes all connections. Later answers to those
+    // requests are dropped.
     void stop();
 
     // Requests whose connection waits for an answer.
@@ -114,7 +117,12 @@ private:
     // Responders whose connection is suspended, so stop() can answer them.
     std::mutex pendingMutex_;
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> pending_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
+    // Requests from their first line until their answer is written (or the
+    // connection is gone), so stop() can wait for them.
+    std::mutex inFlightMutex_;
+    std::condition_variable inFlightCv_;
+    size_t inFlight_ = 0;
     // Held shared while a connection is resumed, exclusively when the
     // library is about to stop: no resume can reach a stopped library.
     std::shared_mutex resumeMutex_;
