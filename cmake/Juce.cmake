@@ -7,6 +7,52 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/juce/PatchWindowNames.cmake)
 
+# Compiled JUCE libraries are also kept in the user's cache folder, under a
+# key made of everything that goes into them, so that another clone or build
+# tree on the same machine links the same library instead of compiling it
+# again. An empty value turns the cache off.
+if(DEFINED ENV{VERBALYNX_CACHE_DIR})
+    set(_verbalynx_default_cache "$ENV{VERBALYNX_CACHE_DIR}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(_verbalynx_default_cache "$ENV{XDG_CACHE_HOME}/verbalynx")
+else()
+    set(_verbalynx_default_cache "$ENV{HOME}/.cache/verbalynx")
+endif()
+set(VERBALYNX_CACHE_DIR "${_verbalynx_default_cache}" CACHE PATH
+    "Cache of compiled JUCE libraries shared by clones (empty: off)")
+
+# The key of one JUCE library: JUCE's own version, our patches and build
+# files, the compiler, and the flags and definitions in force.
+function(verbalynx_juce_cache_key target modules out)
+    execute_process(COMMAND dpkg-query -W -f=\${Version} juce-modules-source
+                    OUTPUT_VARIABLE juce_package ERROR_QUIET)
+    file(SHA256 "${JUCE_MODULES_DIR}/juce_core/juce_core.h" juce_header)
+    set(text "${juce_package}|${juce_header}|${target}|${modules}")
+    file(GLOB patch_files "${PROJECT_SOURCE_DIR}/cmake/juce/*")
+    list(SORT patch_files)
+    foreach(file IN LISTS patch_files ITEMS "${PROJECT_SOURCE_DIR}/cmake/Juce.cmake" "${CMAKE_TOOLCHAIN_FILE}")
+        if(file AND EXISTS "${file}")
+            file(SHA256 "${file}" hash)
+            string(APPEND text "|${hash}")
+        endif()
+    endforeach()
+    if(WIN32)
+        # The image libraries' headers come from the keyed dependency prefix.
+        get_filename_component(deps_real "${VERBALYNX_DEPS_PREFIX}" REALPATH)
+        string(APPEND text "|${deps_real}")
+    endif()
+    get_directory_property(options COMPILE_OPTIONS)
+    get_directory_property(definitions COMPILE_DEFINITIONS)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    string(APPEND text "|${CMAKE_CXX_COMPILER}|${CMAKE_CXX_COMPILER_ID}|${CMAKE_CXX_COMPILER_VERSION}"
+        "|${CMAKE_C_COMPILER}|${CMAKE_C_COMPILER_VERSION}|${CMAKE_SIZEOF_VOID_P}|${CMAKE_BUILD_TYPE}"
+        "|${CMAKE_CXX_STANDARD}|${CMAKE_CXX_FLAGS}|${CMAKE_CXX_FLAGS_${config}}|${CMAKE_C_FLAGS}"
+        "|${CMAKE_C_FLAGS_${config}}|${options}|${definitions}")
+    string(SHA256 key "${text}")
+    string(SUBSTRING "${key}" 0 16 key)
+    set(${out} "${key}" PARENT_SCOPE)
+endfunction()
+
 function(verbalynx_add_juce_library target)
     set(modules ${ARGN})
     set(sources)
@@ -34,7 +80,14 @@ function(verbalynx_add_juce_library target)
     # library of another tree instead of compiling it again:
     #   -DVERBALYNX_JUCE_FROM=/path/to/build/x86_64
     set(prebuilt "${VERBALYNX_JUCE_FROM}/lib${target}.a")
-    if(VERBALYNX_JUCE_FROM AND EXISTS "${prebuilt}")
+    set(cached "")
+    if(VERBALYNX_CACHE_DIR AND NOT VERBALYNX_JUCE_FROM)
+        verbalynx_juce_cache_key(${target} "${modules}" key)
+        set(cached "${VERBALYNX_CACHE_DIR}/juce/lib${target}-${key}.a")
+        set(prebuilt "${cached}")
+    endif()
+    if((VERBALYNX_JUCE_FROM OR cached) AND EXISTS "${prebuilt}")
+        message(STATUS "JUCE: ${prebuilt}")
         add_library(${target} STATIC IMPORTED GLOBAL)
         set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${prebuilt}")
         set(scope INTERFACE)
@@ -47,6 +100,16 @@ function(verbalynx_add_juce_library target)
         endif()
         # Third-party code: its warnings are not ours to fix.
         target_compile_options(${target} PRIVATE -w)
+        if(cached)
+            # Into the cache once built; the rename makes a half-copied file
+            # invisible to a clone configuring at the same moment.
+            string(MD5 tree "${PROJECT_BINARY_DIR}")
+            add_custom_command(TARGET ${target} POST_BUILD
+                COMMAND ${CMAKE_COMMAND} -E make_directory "${VERBALYNX_CACHE_DIR}/juce"
+                COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${cached}.${tree}"
+                COMMAND ${CMAKE_COMMAND} -E rename "${cached}.${tree}" "${cached}"
+                VERBATIM)
+        endif()
         if(WIN32)
             target_compile_options(${target} PRIVATE -Wa,-mbig-obj)
         endif()

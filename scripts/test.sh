@@ -10,13 +10,16 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+setup_begin=$SECONDS
 bash scripts/setup.sh || { echo "set-up failed"; exit 1; }
+setup_seconds=$((SECONDS - setup_begin))
 
-passed=0; failed=0
+passed=0; failed=0; times=()
 suite() { # name, command...
-    local name=$1; shift
+    local name=$1 begin=$SECONDS; shift
     echo "=== $name"
     if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "=== $name FAILED"; fi
+    times+=("$name $((SECONDS - begin)) s")
 }
 
 ctest_in() { (cd "$root/build/$1" && ctest --output-on-failure --timeout 600); }
@@ -53,6 +56,7 @@ suite service run_service
 suite x86_64 run_x86_64
 suite i686 run_i686
 suite fuzz run_fuzz
-echo "total time: $((SECONDS - start)) s"
-echo "suites: $passed passed, $failed failed"
+echo "total time: $((SECONDS - start)) s, set-up before it $setup_seconds s"
+summary=$(IFS=,; echo "${times[*]}")
+echo "suites: $passed passed, $failed failed (${summary//,/, })"
 [ $failed -eq 0 ]
