@@ -22,7 +22,7 @@ suite() { # name, command...
     times+=("$name $((SECONDS - begin)) s")
 }
 
-ctest_in() { (cd "$root/build/$1" && ctest --output-on-failure --timeout 600); }
+ctest_in() { local dir=$1; shift; (cd "$root/build/$dir" && ctest --output-on-failure --timeout 600 "$@"); }
 
 run_native() { bash scripts/build.sh native && ctest_in native; }
 run_i686()   { bash scripts/build.sh i686 && ctest_in i686; }
@@ -47,7 +47,8 @@ run_x86_64() {
     )
 }
 run_service() { bash service/scripts/test.sh; }
-run_fuzz()   { bash scripts/build.sh fuzz && ctest_in fuzz; }
+# The fuzz targets are independent and each runs for a fixed time: two at once.
+run_fuzz()   { bash scripts/build.sh fuzz && ctest_in fuzz -j2; }
 
 start=$SECONDS
 suite native run_native

@@ -28,9 +28,8 @@ e2e_pass "centred, shaped main window with the program's class names and titles"
 mkdir -p "$VERBALYNX_BUILD_DIR/screenshots"
 import -window root -crop 580x590+$left+$top "$VERBALYNX_BUILD_DIR/screenshots/main-window.png" 2>/dev/null
 
-# Give the tray icon time to appear in Wine's tray window.
-sleep 2
-e2e_click_tray_icon || e2e_fail "no tray icon window"
+# The tray icon appears in Wine's tray window.
+e2e_wait_for 30 e2e_click_tray_icon || e2e_fail "no tray icon window"
 e2e_wait_for 10 hidden || e2e_fail "a tray click did not hide the main window"
 # Past the double-click time, so the second click is a click of its own.
 sleep 1

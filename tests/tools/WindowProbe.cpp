@@ -24,7 +24,9 @@
 // line each. "holdclipboard MS" opens the clipboard, prints "held", keeps it
 // open for MS milliseconds, then closes it. "terminate PID" ends the Windows
 // process PID. "countprocesses NAME" prints how many processes of this Wine
-// prefix run the program file NAME.
+// prefix run the program file NAME. "notepadtext" prints, as UTF-8, the text
+// in the edit field of the first notepad window, read with WM_GETTEXT, so a
+// test can watch it without touching the clipboard or the keyboard.
 #include <windows.h>
 #include <objbase.h>
 #include <shobjidl.h>
@@ -71,6 +73,34 @@ BOOL CALLBACK printWindow (HWND window, LPARAM)
     return TRUE;
 }
 } // namespace
+
+int printNotepadText()
+{
+    const HWND notepad = FindWindowW (L"Notepad", nullptr);
+    const HWND edit = notepad != nullptr ? FindWindowExW (notepad, nullptr, L"Edit", nullptr) : nullptr;
+
+    if (edit == nullptr)
+        return 1;
+
+    DWORD_PTR length = 0;
+
+    if (! SendMessageTimeoutW (edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return 1;
+
+    std::wstring text (static_cast<size_t> (length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+
+    if (! SendMessageTimeoutW (edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM> (text.data()),
+                               SMTO_ABORTIFHUNG, 5000, &copied))
+        return 1;
+
+    text.resize (static_cast<size_t> (copied));
+    const int bytes = WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8 (static_cast<size_t> (bytes > 0 ? bytes - 1 : 0), '\0');
+    WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
+    std::fwrite (utf8.data(), 1, utf8.size(), stdout);
+    return 0;
+}
 
 int printClipboardText()
 {
@@ -494,6 +524,9 @@ int wmain (int argc, wchar_t** argv)
 
     if (argc > 1 && std::wcscmp (argv[1], L"clipboard") == 0)
         return printClipboardText();
+
+    if (argc > 1 && std::wcscmp (argv[1], L"notepadtext") == 0)
+        return printNotepadText();
 
     if (argc > 2 && std::wcscmp (argv[1], L"setclipboard") == 0)
         return setClipboardText (argv[2]);
