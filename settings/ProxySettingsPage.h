@@ -32,8 +32,16 @@ public:
     std::unique_ptr<verbalynx::CheckBox> useProxyToggle, authenticationToggle;
     std::unique_ptr<verbalynx::PageLabel> labelProxyserver, labelPort, labelUsername, labelPassword;
     std::unique_ptr<juce::TextEditor> hostEditor, portEditor, usernameEditor, passwordEditor;
+    // Shown, beside the detect button, when the stored password cannot be
+    // read here; the password editor is then empty.
+    std::unique_ptr<verbalynx::PageLabel> passwordUnreadableNotice;
+
+    // The notice's text, localised.
+    static juce::String passwordUnreadableText();
 
 private:
+    bool storedPasswordUnreadable = false;
+
     class PortInputFilter;
     std::unique_ptr<PortInputFilter> portFilter;
 
