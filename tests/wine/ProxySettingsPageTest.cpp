@@ -485,6 +485,7 @@ TEST_F (ProxyPage, AnUnreadableStoredPasswordShowsEmptyWithANoticeAndStaysUntilA
             r.click (*r.page->applyButton);
 
             EXPECT_EQ (r.system.calls, (std::vector<juce::String> { "store password", "restart", "quit" }));
+            EXPECT_NE (r.rig.storedValue ("Password"), theirs);
             juce::PropertiesFile reread (r.rig.settingsFile, settingsFileOptions());
             ProxySettings proxy;
             applyProxySettings (reread, proxy, readProtectedPassword);
