@@ -123,6 +123,22 @@ ProxySettingsPage::ProxySettingsPage (SettingsWindowHost& mainWindow_, juce::But
     const int noticeX = layout.detectButton.right() + 8;
     place (*passwordUnreadableNotice, { noticeX, layout.detectButton.y, layout.cancelButton.right() - noticeX,
                                         layout.cancelButton.y - layout.detectButton.y - 4 });
+
+    // A long translation beside a wide detect button takes a smaller font
+    // rather than lines outside its room.
+    auto noticeFits = [this]
+    {
+        for (const auto& line : passwordUnreadableNotice->layOutLines())
+            if (! passwordUnreadableNotice->getLocalBounds().contains (line.area))
+                return false;
+
+        return true;
+    };
+
+    while (! noticeFits() && passwordUnreadableNotice->getFont().getHeight() > minimumNoticeFontHeight)
+        passwordUnreadableNotice->setFont (passwordUnreadableNotice->getFont().withHeight (
+            juce::jmax (minimumNoticeFontHeight, passwordUnreadableNotice->getFont().getHeight() - 0.5f)));
+
     passwordUnreadableNotice->setVisible (storedPasswordUnreadable);
     addChildComponent (*passwordUnreadableNotice);
 

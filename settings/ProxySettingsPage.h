@@ -38,6 +38,8 @@ public:
 
     // The notice's text, localised.
     static juce::String passwordUnreadableText();
+    // The smallest font the notice shrinks to for a long translation.
+    static constexpr float minimumNoticeFontHeight = 9.0f;
 
 private:
     bool storedPasswordUnreadable = false;

@@ -499,6 +499,24 @@ TEST_F (ProxyPage, AnUnreadableStoredPasswordShowsEmptyWithANoticeAndStaysUntilA
     EXPECT_FALSE (r.page->passwordUnreadableNotice->isVisible());
 }
 
+TEST_F (ProxyPage, ThePasswordNoticeFitsItsRoomInEveryLanguage)
+{
+    for (const auto& language : settingsrig::interfaceLanguageNames())
+    {
+        SCOPED_TRACE (language);
+        ProxyRig r (language.toRawUTF8());
+        auto& notice = *r.page->passwordUnreadableNotice;
+        EXPECT_EQ (notice.getText(), de ("Das gespeicherte Passwort ist hier nicht lesbar. Bitte geben Sie es neu ein."));
+
+        const auto lines = notice.layOutLines();
+        ASSERT_FALSE (lines.empty());
+
+        for (const auto& line : lines)
+            EXPECT_TRUE (notice.getLocalBounds().contains (line.area)) << line.text << " at " << line.area.toString()
+                                                                       << " in " << notice.getLocalBounds().toString();
+    }
+}
+
 TEST_F (ProxyPage, CancelRestartsWithoutStoringAnyProxyValue)
 {
     ProxyRig r ("English");
