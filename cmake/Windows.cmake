@@ -102,6 +102,11 @@ target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
 target_link_libraries(window_probe PRIVATE ole32 uuid version)
 
+# A console tool the https tests use to trust their test CA in the prefix.
+add_executable(certificate_store ${PROJECT_SOURCE_DIR}/tests/tools/CertificateStore.cpp)
+target_link_options(certificate_store PRIVATE -municode)
+target_link_libraries(certificate_store PRIVATE crypt32 advapi32)
+
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
 target_link_libraries(bare_tray_app PRIVATE juce_win)

@@ -45,9 +45,15 @@ enum Option : int
     optConnectTimeout   = 78,
     optProxyAuth        = 111,
     optProxyUsername    = 10175,
-    optProxyPassword    = 10176
+    optProxyPassword    = 10176,
+    optSslVerifyPeer    = 64,
+    optSslVerifyHost    = 81,
+    optSslOptions       = 216,
+    optProtocols        = 10318,
+    optRedirProtocols   = 10319
 };
 
 inline constexpr long authBasic = 1;
+inline constexpr long sslRevokeBestEffort = 1 << 3;
 } // namespace curl
 } // namespace verbalynx

@@ -18,5 +18,10 @@ launcher=$(sh "$root/scripts/compiler-launcher.sh")
 # Each build tree has its own service port when VERBALYNX_SERVICE_PORT names one,
 # so that test runs of two clones on one machine stay apart.
 [ -n "${VERBALYNX_SERVICE_PORT:-}" ] && args+=(-DVERBALYNX_SERVICE_PORT="$VERBALYNX_SERVICE_PORT")
-[ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+# These trees are for tests: they trust a release key of their own.
+args+=(-DVERBALYNX_TEST_RELEASE_KEY=ON)
+# A tree configured before that option existed is configured again with it.
+if [ ! -f "$dir/build.ninja" ] || ! grep -q '^VERBALYNX_TEST_RELEASE_KEY:' "$dir/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+fi
 cmake --build "$dir" "$@"

@@ -212,6 +212,8 @@ public:
         std::string error;
         ASSERT_TRUE(releaseKey.create(releaseDir + "/release.key", error)) << error;
         std::ofstream(releaseDir + "/Verbalynx.exe.sig") << vlx::formatSignatureFile("1.75", releaseKey.sign(releaseBytes));
+        const std::string statement = vlx::releaseStatement(vlx::kProduct, "1.75", releaseBytes);
+        std::ofstream(releaseDir + "/Verbalynx.exe.statement") << vlx::formatStatementFile(statement, releaseKey.sign(statement));
         service = new ServiceProcess();
         ASSERT_TRUE(service->start({"--port", "0", "--apertium-preload", "eng-spa,spa-eng",
                                     "--release-dir", releaseDir, "--release-public-key", releaseKey.publicKey(),
@@ -225,6 +227,7 @@ public:
         std::remove((releaseDir + "/VERSION").c_str());
         std::remove((releaseDir + "/Verbalynx.exe").c_str());
         std::remove((releaseDir + "/Verbalynx.exe.sig").c_str());
+        std::remove((releaseDir + "/Verbalynx.exe.statement").c_str());
         std::remove((releaseDir + "/release.key").c_str());
         rmdir(releaseDir.c_str());
     }

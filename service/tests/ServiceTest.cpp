@@ -61,9 +61,12 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
-// A release as the sign command leaves it: VERSION, the program, its signature.
+// A release as the sign command leaves it: VERSION, the program, its
+// statement and its signature.
 void writeRelease(const std::string& version, const std::string& program) {
+    const std::string statement = releaseStatement(kProduct, version, program);
     writeFile(releaseDir + "/Verbalynx.exe", program);
+    writeFile(releaseDir + "/Verbalynx.exe.statement", formatStatementFile(statement, releaseKey->sign(statement)));
     writeFile(releaseDir + "/Verbalynx.exe.sig", formatSignatureFile(version, releaseKey->sign(program)));
     writeFile(releaseDir + "/VERSION", version + "\n");
 }
@@ -107,7 +110,7 @@ public:
         fake->stop();
         delete fake;
         delete releaseKey;
-        for (const char* file : {"VERSION", "Verbalynx.exe", "Verbalynx.exe.sig", "release.key"})
+        for (const char* file : {"VERSION", "Verbalynx.exe", "Verbalynx.exe.sig", "Verbalynx.exe.statement", "release.key"})
             std::remove((releaseDir + "/" + file).c_str());
         rmdir(releaseDir.c_str());
     }
@@ -376,8 +379,13 @@ TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
         std::string md5 = version.body.substr(version.body.find("MD5=") + 4, 32);
         EXPECT_EQ(md5, md5Hex(file.body));
         std::string sig = version.body.substr(version.body.find(",SIG=") + 5);
-        sig = sig.substr(0, sig.find_last_not_of("\r\n") + 1);
+        sig = sig.substr(0, sig.find(','));
         EXPECT_TRUE(verifySignature(releaseKey->publicKey(), file.body, sig)) << version.body;
+        // The statement the client builds from the answer and the download.
+        std::string statementSig = version.body.substr(version.body.find(",STATEMENT=") + 11);
+        statementSig = statementSig.substr(0, statementSig.find_last_not_of("\r\n") + 1);
+        EXPECT_TRUE(verifySignature(releaseKey->publicKey(), releaseStatement("Verbalynx", v, file.body), statementSig))
+            << version.body;
         return std::make_pair(v, file.body);
     };
     auto first = check();

@@ -141,6 +141,11 @@ bool ServiceApp::start(std::string& error) {
         error = "release: " + error;
         return false;
     }
+    // A release folder that is not valid yet (still being copied) is no
+    // reason to withhold translation: it is published once it is valid.
+    std::string releaseError;
+    release_->current(releaseError);
+    if (!releaseError.empty()) VLX_ERROR("release: %s; starting without it", releaseError.c_str());
     libre_ = std::make_unique<LibreTranslateClient>(config_.libreTranslate, config_.libreTranslateKey,
                                                     config_.libreTranslateTimeoutMs);
     if (!libre_->validate(error)) return false;
@@ -406,9 +411,7 @@ HttpResponse ServiceApp::checkVersion() {
     auto release = release_->current(error);
     if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
     if (!release) return plain(503, "no release is available");
-    std::string answer = "v=" + release->version + ",MD5=" + release->md5;
-    if (!release->signature.empty()) answer += ",SIG=" + release->signature;
-    return plain(200, answer);
+    return plain(200, checkAnswer(*release));
 }
 
 HttpResponse ServiceApp::download() {

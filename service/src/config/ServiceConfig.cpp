@@ -251,6 +251,7 @@ endpoints for the Verbalynx client.
 
 Usage: verbalynx-service [--config FILE] [--NAME VALUE | --NAME=VALUE]...
        verbalynx-service release-key SECRET_KEY_FILE
+       verbalynx-service release-key --from-seed OLD_SEED_FILE SECRET_KEY_FILE
        verbalynx-service sign-release --secret-key SECRET_KEY_FILE RELEASE_DIR
 
 Every setting can be given in the config file as "name = value" or as a flag
@@ -288,9 +289,10 @@ Every setting can be given in the config file as "name = value" or as a flag
   --freedict-dir DIR          FreeDict dictionaries (default /usr/share/dictd)
   --freedict-preload LIST     dictionaries loaded at once, e.g. eng-deu,deu-eng
   --release-dir DIR           update release folder holding VERSION,
-                              Verbalynx.exe and Verbalynx.exe.sig (default:
-                              none, announce --current-version with an
-                              empty download)
+                              Verbalynx.exe, Verbalynx.exe.statement and
+                              Verbalynx.exe.sig (default: none, announce
+                              --current-version with an empty download, as
+                              also while the folder is not valid)
   --release-public-key KEY    public release key (base64); a release is
                               published only with a valid signature by it
   --current-version V         version announced without a release (default 1.74)
