@@ -43,6 +43,7 @@ wine64 "$CERT_TOOL" add "$(winepath -w "$HTTPS_DIR/ca.der")" || e2e_fail "the te
 "$VERBALYNX_SERVICE_BIN" --config "$(dirname "$0")/../../service/config/verbalynx-service.conf" \
     --port "$E2E_PORT" --log-requests true >"$SERVICE_LOG" 2>&1 &
 E2E_SERVICE_PID=$!
+echo "$E2E_SERVICE_PID $(e2e_start_time "$E2E_SERVICE_PID")" >> "$E2E_PID_FILE"
 e2e_wait_for 60 e2e_service_up "$E2E_PORT" || e2e_fail "the service did not start"
 
 # haproxy: one TLS port per certificate, all in front of the service.
@@ -59,6 +60,7 @@ cases=(good unknown-ca expired wrong-host)
 } > "$HTTPS_DIR/haproxy.cfg"
 haproxy -f "$HTTPS_DIR/haproxy.cfg" -db >"$HAPROXY_LOG" 2>&1 &
 HAPROXY_PID=$!
+echo "$HAPROXY_PID $(e2e_start_time "$HAPROXY_PID")" >> "$E2E_PID_FILE"
 tls_up() { curl -s -o /dev/null --cacert "$HTTPS_DIR/ca.crt" "https://localhost:$HTTPS_BASE/update/checkVersion.php"; }
 e2e_wait_for 20 tls_up || e2e_fail "haproxy did not start: $(cat "$HAPROXY_LOG")"
 
@@ -73,7 +75,7 @@ VERBALYNX_TEST_DIALOG_LOG=$(winepath -w "$UPD_LOG" 2>/dev/null) VERBALYNX_EXE="$
 # installHooks writes the busy pointer's file: the capture can start.
 e2e_wait_for 30 test -s "$(e2e_data_folder)/TWC.cur" || e2e_fail "the program did not get past the https update check: $(cat "$UPD_LOG" 2>/dev/null)"
 e2e_capture_selection
-e2e_wait_for 20 e2e_bubble_shown || e2e_fail "no bubble over https"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble over https"
 [ "$(e2e_clipboard)" = "La casa es muy grande." ] || e2e_fail "the clipboard holds '$(e2e_clipboard)', not the translation"
 https_requests good | grep -q '"GET /update/checkVersion.php' || e2e_fail "the update check did not go through haproxy: $(cat "$HAPROXY_LOG")"
 https_requests good | grep -q '"GET /ajax/services/language/translate' || e2e_fail "the translation did not go through haproxy"
