@@ -100,7 +100,7 @@ add_test(NAME hook_library_has_shared_section
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
 target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
-target_link_libraries(window_probe PRIVATE ole32 uuid version)
+target_link_libraries(window_probe PRIVATE ole32 uuid version shell32)
 
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
