@@ -92,7 +92,6 @@ step_list() {
 }
 # A click on the skin's left margin, clear of any drop-down, closes one.
 close_dropdown() { xdotool mousemove $((main_left + $(e2e_px 20))) $((main_top + $(e2e_px 300))) click 1; }
-program_windows_shown() { e2e_windows | awk '$3 == 1 && / VERBALYNX_[0-9]+\|VERBALYNX$/' | wc -l; }
 stored() { grep -o "name=\"$1\" val=\"[^\"]*\"" "$data/Settings.txt" | sed 's/.*val="//; s/"$//'; }
 expect_key() {
     local value
@@ -168,15 +167,27 @@ e2e_wait_for 10 link_there || e2e_fail "no Verbalynx.lnk after ticking again"
 e2e_pass "start with Windows writes the shortcut to the program and removes it"
 
 # The interface-language list opens at every click, not only the first.
+# A probe watches the program's visible windows (a drop-down may close again
+# by itself at once under Wine, when the foreground goes elsewhere).
 click tab2
+program_pid=$(main_window_line | awk '{ print $2 }')
+watch=$data/windows-watch.txt
+wine64 "$VERBALYNX_PROBE" watchwindows "$program_pid" 120000 > "$watch" 2>/dev/null &
+watcher=$!
+E2E_PIDS+=("$watcher")
+watching() { grep -q '^ready' "$watch"; }
+e2e_wait_for 30 watching || e2e_fail "the window watch did not start"
+watched() { tr -d '\r' < "$watch"; }
+openings() { watched | awk '$1 == "windows" { if (last == 1 && $2 >= 2) n++; last = $2 } END { print n + 0 }'; }
+closed() { [ "$(watched | awk '$1 == "windows" { last = $2 } END { print last }')" = 1 ]; }
 for n in 1 2 3; do
     click comboUILang
-    dropdown_open() { [ "$(program_windows_shown)" -ge 2 ]; }
-    dropdown_closed() { [ "$(program_windows_shown)" -eq 1 ]; }
-    e2e_wait_for 15 dropdown_open || e2e_fail "the interface-language list did not open at click $n"
+    opened() { [ "$(openings)" -ge "$n" ]; }
+    e2e_wait_for 15 opened || e2e_fail "the interface-language list did not open at click $n ($(watched | tr '\n' ' '))"
     close_dropdown
-    e2e_wait_for 15 dropdown_closed || e2e_fail "the interface-language list did not close after click $n"
+    e2e_wait_for 15 closed || e2e_fail "the interface-language list did not close after click $n"
 done
+e2e_stop_program "$watcher"
 e2e_pass "the interface-language list opens three times"
 
 # French, four below English, then apply: a restart in French.

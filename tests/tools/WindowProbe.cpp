@@ -31,8 +31,12 @@
 // of the window's region in its own coordinates and the window's size,
 // "L T R B W H" ("none W H" without a region); "waitvisible HWND MS" prints
 // "ready", waits until the window is visible and prints "visible" (exit code
-// 1 when it was not within MS milliseconds). All in physical pixels: Wine's processes are
-// aware of the screen's scale.
+// "ready", waits until the window is visible and prints "visible" (exit code
+// 1 when it was not within MS milliseconds). "watchwindows PID MS" prints
+// "ready", then "windows N" whenever the number of visible desktop windows
+// (class "VERBALYNX_...") of the Windows process PID changes, for MS
+// milliseconds: it sees a drop-down that is open for a moment only. All in
+// physical pixels: Wine's processes are aware of the screen's scale.
 #include <windows.h>
 #include <shellapi.h>
 #include <objbase.h>
@@ -531,8 +535,56 @@ int waitVisible (HWND window, int milliseconds)
     return 1;
 }
 
+struct VisibleCount
+{
+    DWORD process;
+    int count = 0;
+};
+
+BOOL CALLBACK countVisibleProgramWindow (HWND window, LPARAM parameter)
+{
+    auto& visible = *reinterpret_cast<VisibleCount*> (parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId (window, &process);
+    wchar_t className[256] = {};
+    GetClassNameW (window, className, 256);
+
+    if (process == visible.process && IsWindowVisible (window) && std::wcsncmp (className, L"VERBALYNX_", 10) == 0)
+        ++visible.count;
+
+    return TRUE;
+}
+
+int watchWindows (DWORD process, int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG> (milliseconds);
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    int last = -1;
+
+    while (GetTickCount64() < end)
+    {
+        VisibleCount visible { process };
+        EnumWindows (countVisibleProgramWindow, reinterpret_cast<LPARAM> (&visible));
+
+        if (visible.count != last)
+        {
+            std::printf ("windows %d\n", visible.count);
+            std::fflush (stdout);
+            last = visible.count;
+        }
+
+        Sleep (2);
+    }
+
+    return 0;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 3 && std::wcscmp (argv[1], L"watchwindows") == 0)
+        return watchWindows (static_cast<DWORD> (_wtoi (argv[2])), _wtoi (argv[3]));
+
     if (argc > 1 && std::wcscmp (argv[1], L"screen") == 0)
         return printScreen();
 

@@ -230,9 +230,10 @@ TEST_F (SettingsWindow, TheInterfaceLanguageListOpensEveryTime)
         // Return on the focused list, as a click does, asks for the drop-down.
         list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_TRUE (waitFor (menuShowing)) << "opening " << opening;
-        // Closed without a choice, as a click outside does.
+        // Closed without a choice, as a click outside does; the list must
+        // know that its drop-down is gone.
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (waitFor ([&] { return ! menuShowing(); })) << "opening " << opening;
+        ASSERT_TRUE (waitFor ([&] { return ! menuShowing() && ! list.isPopupActive(); })) << "opening " << opening;
     }
 }
 
