@@ -168,7 +168,7 @@ void MainWinVerbalynxComponent::buildSkin()
     if (skinImage.isValid())
     {
         setSize (skinImage.getWidth(), skinImage.getHeight());
-        setShapeFromImage (skinImage, getWindowHandle());
+        skinShape.setImage (skinImage);
     }
     else
     {

@@ -120,6 +120,30 @@ e2e_windows() {
     wine64 "${VERBALYNX_PROBE:?VERBALYNX_PROBE must name the window probe}" 2>/dev/null | tr -d '\r'
 }
 
+# The screen as the system reports it (see WindowProbe.cpp): sets E2E_DPI
+# (96 is 100 %, 144 is 150 %), E2E_WORK ("left top right bottom") and
+# E2E_TASKBAR ("edge left top right bottom", empty when none is reported).
+e2e_read_screen() {
+    local screen
+    screen=$(wine64 "$VERBALYNX_PROBE" screen 2>/dev/null | tr -d '\r')
+    E2E_DPI=$(awk '$1 == "dpi" { print $2 }' <<< "$screen")
+    E2E_WORK=$(awk '$1 == "work" { print $2, $3, $4, $5 }' <<< "$screen")
+    E2E_TASKBAR=$(awk '$1 == "taskbar" { print $2, $3, $4, $5, $6 }' <<< "$screen")
+    [ -n "$E2E_DPI" ] && [ -n "$E2E_WORK" ]
+}
+# $1 logical pixels in the system's pixels (windows lay out in logical ones).
+e2e_px() { echo $(( ($1 * ${E2E_DPI:-96} + 48) / 96 )); }
+# The box of window $1's region and its size: "left top right bottom width
+# height", or "none width height".
+e2e_region_box() { wine64 "$VERBALYNX_PROBE" regionbox "$1" 2>/dev/null | tr -d '\r'; }
+# Whether window $1 has a region that spans it exactly.
+e2e_shaped_across() {
+    local box
+    read -r -a box <<< "$(e2e_region_box "$1")"
+    [ "${#box[@]}" -eq 6 ] && [ "${box[0]}" -eq 0 ] && [ "${box[1]}" -eq 0 ] \
+        && [ "${box[2]}" -eq "${box[4]}" ] && [ "${box[3]}" -eq "${box[5]}" ]
+}
+
 # Clicks the program's icon in Wine's own tray window (shown when the X
 # side has no notification area): the first icon sits below its title bar.
 e2e_click_tray_icon() {

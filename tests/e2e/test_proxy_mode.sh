@@ -195,14 +195,17 @@ e2e_wait_for 20 watch_ready || e2e_fail "the pixel watcher did not start"
 xdotool mousemove "$detect_x" "$detect_y" click 1
 wait "$watch_pid" || e2e_fail "the detect caption never turned red"
 convert "$scratch/flash.ppm" "$UPD_SHOTS/proxy-detect-flash.png"
-caption_restored() {
+# The detection has ended once the button looks as it did before the click:
+# its caption neither red nor greyed out (the pointer moves off it, so that
+# no hover colour differs). Apply is clicked only then.
+xdotool mousemove 5 5
+convert "$scratch/before.png" -crop "$caption_area" +repage "$scratch/before-caption.ppm"
+detection_ended() {
     import -window root "$scratch/after.png" 2>/dev/null
-    [ "$(red_pixels "$scratch/after.png")" -eq 0 ]
+    convert "$scratch/after.png" -crop "$caption_area" +repage "$scratch/after-caption.ppm"
+    cmp -s "$scratch/before-caption.ppm" "$scratch/after-caption.ppm"
 }
-e2e_wait_for 30 caption_restored || e2e_fail "the detect caption stayed red"
-# The detection's last step (the button enabled again) is not yet drawn
-# under Wine, so the screen cannot tell when it ended: allow it a moment.
-sleep 2
+e2e_wait_for 30 detection_ended || e2e_fail "the detect button did not come back as before (red pixels: $(red_pixels "$scratch/after.png"))"
 e2e_pass "detect with nothing configured flashes its caption red, then restores it (proxy-detect-flash.png)"
 
 # 5. Apply with the wrong password: the restart, then the blocked dialog again.
