@@ -1,7 +1,9 @@
 #include "engines/ApertiumPool.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include "engines/SerbianScript.h"
 #include "protocol/LanguageCodes.h"
 #include "util/Log.h"
 
@@ -112,14 +114,31 @@ std::shared_ptr<ApertiumPool::Slot> ApertiumPool::slotFor(const std::string& dir
     return slot;
 }
 
-bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::string& error) {
+namespace {
+bool modeStages(const std::string& modeFile, std::vector<StageCommand>& stages, std::string& error) {
     std::string command;
+    return captureOutput({"apertium-wblank-mode", "-z", modeFile}, command, error) &&
+           parseModeCommand(command, stages, error);
+}
+}  // namespace
+
+bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::string& error) {
     std::vector<StageCommand> stages;
-    std::string modeFile = options_.modesDir + "/" + direction + ".mode";
-    if (!captureOutput({"apertium-wblank-mode", "-z", modeFile}, command, error) ||
-        !parseModeCommand(command, stages, error)) {
+    if (!modeStages(options_.modesDir + "/" + direction + ".mode", stages, error)) {
         error = direction + ": " + error;
         return false;
+    }
+    // Serbo-Croatian is analysed in Latin letters. The engine's own script
+    // mode turns Serbian Cyrillic into them first; Latin text passes through.
+    ModeName name;
+    std::string scriptMode = options_.modesDir + "/Cyrl-Latn.mode";
+    if (parseModeName(direction, name) && name.source == "hbs" && access(scriptMode.c_str(), R_OK) == 0) {
+        std::vector<StageCommand> script;
+        if (!modeStages(scriptMode, script, error)) {
+            error = direction + ": Cyrl-Latn: " + error;
+            return false;
+        }
+        stages.insert(stages.begin(), script.begin(), script.end());
     }
     auto pipeline = std::make_unique<ApertiumPipeline>(std::move(stages), options_.timeoutMs);
     auto began = std::chrono::steady_clock::now();
@@ -163,6 +182,8 @@ TranslateResult ApertiumPool::translate(const std::string& source, const std::st
         std::string error;
         if (slot->pipeline->translate(text, result.text, error)) {
             result.status = TranslateStatus::Ok;
+            // The engine writes Serbian in Latin letters; the client's "sr" is Cyrillic.
+            if (canonicalClientCode(target) == "sr") result.text = serbianLatinToCyrillic(result.text);
         } else {
             result.status = TranslateStatus::EngineFailed;
             result.error = "the " + direction + " engine failed (" + error + "); it was restarted";
