@@ -1,5 +1,6 @@
 #include "app/ServiceApp.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <set>
@@ -65,6 +66,34 @@ bool splitPair(const std::string& pair, std::string& source, std::string& target
     source = pair.substr(0, bar);
     target = pair.substr(bar + 1);
     return !target.empty() && source.size() <= 16 && target.size() <= 16;
+}
+
+// True when the text has something besides white space and control
+// characters (spaces of every width, zero-width space and BOM included).
+bool hasVisibleText(const std::string& text) {
+    static const char* const kInvisible[] = {
+        "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+        "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF",
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c == 0x7F) {
+            ++i;
+            continue;
+        }
+        // U+2000 to U+200B: the typographic spaces and the zero-width space.
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(text[i + 2]) <= 0x8B) {
+            i += 3;
+            continue;
+        }
+        size_t skip = 0;
+        for (const char* space : kInvisible)
+            if (text.compare(i, std::strlen(space), space) == 0) skip = std::strlen(space);
+        if (skip == 0) return true;
+        i += skip;
+    }
+    return false;
 }
 
 size_t openDescriptors() {
@@ -271,7 +300,10 @@ HttpResponse ServiceApp::detect(const HttpRequest& request) {
     if (q->second.size() > config_.maxTextBytes)
         return envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
                                       " bytes");
+    if (!hasVisibleText(q->second)) return envelopeError(400, "the text is only white space");
     Detection d = detectLanguage(q->second);
+    // An answer without a language would be an empty success.
+    if (d.language.empty()) return envelopeError(400, "the language of the text could not be detected");
     return envelope(200, detectionEnvelope(d.language, d.reliable, d.confidence));
 }
 
@@ -283,6 +315,7 @@ void ServiceApp::translate(const HttpRequest& request, Reply& reply) {
     if (q->second.size() > config_.maxTextBytes)
         VLX_REPLY(envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
                                          " bytes"));
+    if (!hasVisibleText(q->second)) VLX_REPLY(envelopeError(400, "the text is only white space"));
     std::string source, target;
     if (pair == params.end() || !splitPair(pair->second, source, target))
         VLX_REPLY(envelopeError(400, "langpair must be SOURCE|TARGET (SOURCE may be empty)"));
@@ -319,6 +352,11 @@ void ServiceApp::runStep(std::shared_ptr<TranslationJob> job, size_t index, bool
             TranslateResult result = step.engine->translate(step.source, step.target, job->text);
             switch (result.status) {
                 case TranslateStatus::Ok:
+                    if (result.text.empty()) {
+                        // Text went in; an empty answer would pass for a translation.
+                        result.error = "the engine gave an empty translation";
+                        break;
+                    }
                     if (index + 1 < job->steps.size()) {
                         job->text = std::move(result.text);
                         return runStep(job, index + 1, true);
