@@ -67,16 +67,30 @@ void ApertiumPool::reapIdle() {
         std::lock_guard<std::mutex> lock(mutex_);
         slots.assign(slots_.begin(), slots_.end());
     }
+    std::string down;
     for (auto& entry : slots) {
+        // A slot that is busy is translating, which is as alive as it gets.
         std::unique_lock<std::mutex> lock(entry.second->mutex, std::try_to_lock);
-        if (!lock.owns_lock() || !entry.second->pipeline || entry.second->pipeline->alive()) continue;
-        VLX_WARN("apertium: a stage of %s ended while idle; stopping it", entry.first.c_str());
-        entry.second->pipeline.reset();  // kills and reaps every stage
-        if (!entry.second->pinned) continue;
+        if (!lock.owns_lock()) continue;
+        Slot& slot = *entry.second;
+        if (slot.pipeline && !slot.pipeline->alive()) {
+            VLX_WARN("apertium: a stage of %s ended while idle; stopping it", entry.first.c_str());
+            slot.pipeline.reset();  // kills and reaps every stage
+        }
+        if (!slot.pinned || slot.pipeline) continue;
         std::string error;
-        if (!startPipeline(entry.first, *entry.second, error))
+        if (!startPipeline(entry.first, slot, error)) {
             VLX_ERROR("apertium: restart failed: %s", error.c_str());
+            down = entry.first;
+        }
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    unavailable_ = down;
+}
+
+std::string ApertiumPool::unavailableDirection() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unavailable_;
 }
 
 void ApertiumPool::stopAll() {
@@ -146,11 +160,22 @@ bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::
         error = direction + ": " + error;
         return false;
     }
+    auto spawned = std::chrono::steady_clock::now();
+    // Stages load much of their data with the first text (seconds for some
+    // pairs), so a preloaded direction takes one text before it counts as
+    // started and the first client does not pay for it.
+    std::string warm;
+    if (slot.pinned && !pipeline->translate("1.", warm, error)) {
+        error = direction + ": first text: " + error;
+        return false;
+    }
     slot.pipeline = std::move(pipeline);
     slot.lastUsed = std::chrono::steady_clock::now();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(slot.lastUsed - began).count();
-    VLX_INFO("apertium: started %s (%zu stages) in %lld ms", direction.c_str(),
-             slot.pipeline->pids().size(), static_cast<long long>(ms));
+    auto ms = [](auto from, auto to) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    VLX_INFO("apertium: started %s (%zu stages) in %lld ms, ready in %lld ms", direction.c_str(),
+             slot.pipeline->pids().size(), ms(began, spawned), ms(began, slot.lastUsed));
     return true;
 }
 

@@ -29,7 +29,7 @@ struct ApertiumOptions {
 // recently used idle ones are stopped. A pipeline that fails during a
 // request is restarted and that request gets an error. Idle pipelines are
 // checked every reapIntervalMs: one with a dead stage is stopped, so no
-// stage stays a zombie, and a preloaded one is started again.
+// stage stays a zombie, and a preloaded one is started again (until it runs).
 class ApertiumPool : public Translator {
 public:
     explicit ApertiumPool(ApertiumOptions options);
@@ -48,6 +48,10 @@ public:
     TranslateResult translate(const std::string& source, const std::string& target,
                               const std::string& text) override;
     std::vector<LanguagePair> pairs() const override;
+
+    // A preloaded direction that is down and could not be started again
+    // (checked every reapIntervalMs); "" while all of them run.
+    std::string unavailableDirection();
 
     // For tests and the status log.
     std::vector<pid_t> pipelinePids(const std::string& direction);
@@ -75,6 +79,7 @@ private:
     std::map<ClientPair, std::string> modes_;  // the mode chosen for each pair
     std::mutex mutex_;                  // guards slots_
     std::map<std::string, std::shared_ptr<Slot>> slots_;
+    std::string unavailable_;  // guarded by mutex_
 
     std::mutex reaperMutex_;
     std::condition_variable reaperCv_;
