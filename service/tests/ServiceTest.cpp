@@ -378,6 +378,8 @@ TEST(Dictionary, UnknownWordsAndBadInputGiveNoEntries) {
 
 TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
     auto check = [] {
+        // The check serves the release in memory; read the folder now.
+        app->refreshRelease();
         Reply version = get("/update/checkVersion.php");
         Reply file = get("/update/download.php");
         EXPECT_EQ(version.status, 200);
@@ -444,6 +446,12 @@ TEST(LibreTranslate, RemoteFailuresAreErrorEnvelopes) {
     Reply unreachable = get(translateUrl("Hello", "en", "fr"));
     EXPECT_EQ(unreachable.status, 500);
     EXPECT_FALSE(clientrules::parseTranslationResponse(unreachable.body).hasTranslation);
+}
+
+TEST(Health, SaysWhetherTranslationWorks) {
+    Reply r = get("/health");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok\n");
 }
 
 TEST(Pairs, ListsEnginesAndDictionaries) {

@@ -27,6 +27,8 @@ const std::string kPairsPath = "/ajax/services/language/pairs";
 const std::string kDictionaryPath = "/dictionary";
 const std::string kCheckVersionPath = "/update/checkVersion.php";
 const std::string kDownloadPath = "/update/download.php";
+const std::string kHealthPath = "/health";
+const int kReleaseCheckMs = 1000;
 const char* kFastLane = "fast";
 
 HttpResponse envelope(int status, std::string body) {
@@ -138,6 +140,7 @@ ServiceApp::ServiceApp(ServiceConfig config) : config_(std::move(config)) {}
 
 ServiceApp::~ServiceApp() {
     if (server_) server_->stop();
+    if (releases_) releases_->stop();
     if (fastLane_) fastLane_->stop();
     if (translationLanes_) translationLanes_->stop();
     if (apertium_) apertium_->stopAll();
@@ -170,6 +173,8 @@ bool ServiceApp::start(std::string& error) {
         error = "release: " + error;
         return false;
     }
+    releases_ = std::make_unique<ReleaseWatcher>(*release_, kReleaseCheckMs);
+    releases_->start();
     libre_ = std::make_unique<LibreTranslateClient>(config_.libreTranslate, config_.libreTranslateKey,
                                                     config_.libreTranslateTimeoutMs);
     if (!libre_->validate(error)) return false;
@@ -259,16 +264,11 @@ void ServiceApp::route(const HttpRequest& request, Reply& reply) {
     if (path == kTranslatePath) return translate(request, reply);
     if (path == kPairsPath) return reply.send(pairs(request));
     if (path == kDictionaryPath) return dictionary(request, reply);
-    if (path == kCheckVersionPath) return inFastLane(reply, [this] { return checkVersion(); });
-    if (path == kDownloadPath) return inFastLane(reply, [this] { return download(); });
+    if (path == kCheckVersionPath) return reply.send(checkVersion());
+    if (path == kDownloadPath) return reply.send(download());
+    if (path == kHealthPath) return reply.send(health());
     if (isAjax(path)) return reply.send(envelopeError(404, "unknown endpoint"));
     reply.send(plain(404, "not found"));
-}
-
-void ServiceApp::inFastLane(Reply& reply, std::function<HttpResponse()> work) {
-    auto admission = fastLane_->submit(kFastLane, [reply, work] { reply.send(work()); });
-    if (admission != LaneScheduler::Admission::Queued)
-        reply.send(plain(503, "the service is busy, try again shortly"));
 }
 
 bool ServiceApp::keyMatches(const std::string& given) const {
@@ -440,9 +440,7 @@ HttpResponse ServiceApp::lookUp(FreeDictDictionary& dictionary, const std::strin
 }
 
 HttpResponse ServiceApp::checkVersion() {
-    std::string error;
-    auto release = release_->current(error);
-    if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
+    auto release = releases_->current();
     if (!release) return plain(503, "no release is available");
     std::string answer = "v=" + release->version + ",MD5=" + release->md5;
     if (!release->signature.empty()) answer += ",SIG=" + release->signature;
@@ -450,15 +448,22 @@ HttpResponse ServiceApp::checkVersion() {
 }
 
 HttpResponse ServiceApp::download() {
-    std::string error;
-    auto release = release_->current(error);
-    if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
+    auto release = releases_->current();
     if (!release) return plain(503, "no release is available");
     HttpResponse r;
     r.contentType = "application/octet-stream";
     // Served from the release's own bytes, which live as long as the answer.
     r.sharedBody = std::shared_ptr<const std::string>(release, &release->bytes);
     return r;
+}
+
+// For balancers and monitors: answers at once from flags, 200 while
+// translation works, 503 when a preloaded direction is down and could not
+// be started again.
+HttpResponse ServiceApp::health() {
+    std::string down = apertium_->unavailableDirection();
+    if (!down.empty()) return plain(503, "translation unavailable: " + down + " is not running");
+    return plain(200, "ok");
 }
 
 }  // namespace vlx
