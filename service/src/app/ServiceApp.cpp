@@ -108,25 +108,12 @@ size_t openDescriptors() {
 }
 }  // namespace
 
-// One request's answer: logs it and hands it to the server.
+// One request's answer, handed to the server (which logs the path, never
+// the query: it carries the key and the user's text).
 struct ServiceApp::Reply {
     std::shared_ptr<Responder> responder;
-    std::string method;
-    std::string path;
-    std::chrono::steady_clock::time_point began;
-    bool log = true;
 
-    void send(HttpResponse response) const {
-        if (log) {
-            auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - began)
-                          .count();
-            // The path only: the query carries the key and the user's text.
-            VLX_INFO("%s %s %d %lldus", method.c_str(), HttpServer::loggablePath(path).c_str(),
-                     response.status, static_cast<long long>(us));
-        }
-        responder->respond(std::move(response));
-    }
+    void send(HttpResponse response) const { responder->respond(std::move(response)); }
 };
 
 struct ServiceApp::TranslationJob {
@@ -215,6 +202,7 @@ bool ServiceApp::start(std::string& error) {
     http.headerTimeoutMs = config_.headerTimeoutMs;
     http.idleTimeoutMs = config_.idleTimeoutMs;
     http.maxConnections = connectionCap();
+    http.logRequests = config_.logRequests;
     server_ = std::make_unique<HttpServer>(
         http, [this](const HttpRequest& r, std::shared_ptr<Responder> responder) {
             handle(r, std::move(responder));
@@ -253,8 +241,7 @@ void ServiceApp::stop() {
 }
 
 void ServiceApp::handle(const HttpRequest& request, std::shared_ptr<Responder> responder) {
-    Reply reply{std::move(responder), request.method, request.path, std::chrono::steady_clock::now(),
-                config_.logRequests};
+    Reply reply{std::move(responder)};
     route(request, reply);
 }
 
