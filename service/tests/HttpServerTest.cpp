@@ -207,6 +207,32 @@ TEST(HttpServer, AnswersRequestsWhoseClientsHaveFinishedSending) {
     for (auto& w : workers) w.join();
 }
 
+TEST(HttpServer, StopRefusesNewClientsAtOnceAndLetsRequestsFinishWithinTheGraceTime) {
+    HeldRequests held;
+    HttpServerOptions options;
+    options.stopGraceMs = 60000;
+    ServerFixture f(options, held.handler());
+    ASSERT_TRUE(f.ok);
+    int fd = connectTo(f.port(), 60);
+    std::string request = "GET /running HTTP/1.1\r\nHost: h\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(eventually([&] { return f.server.waitingRequests() == 1; }));
+    std::thread stopping([&] { f.server.stop(); });
+    ASSERT_TRUE(eventually([&] { return f.server.stopping(); }));
+    // A new client is turned away at once instead of waiting in the backlog.
+    int late = connectTo(f.port(), 5);
+    char c;
+    EXPECT_TRUE(late < 0 || recv(late, &c, 1, 0) <= 0);
+    if (late >= 0) close(late);
+    held.answerAll("finished");
+    std::string out = readAll(fd);
+    close(fd);
+    stopping.join();
+    EXPECT_EQ(statusOf(out), 200) << out;
+    EXPECT_EQ(bodyOf(out), "finished");
+    EXPECT_NE(out.find("Connection: close"), std::string::npos) << out;
+}
+
 TEST(HttpServer, ConnectionsWaitingForARequestMakeRoomForNewClientsAtTheCap) {
     HttpServerOptions options;
     options.maxConnections = 16;

@@ -202,6 +202,7 @@ bool ServiceApp::start(std::string& error) {
     http.headerTimeoutMs = config_.headerTimeoutMs;
     http.idleTimeoutMs = config_.idleTimeoutMs;
     http.maxConnections = connectionCap();
+    http.stopGraceMs = config_.stopGraceMs;
     http.logRequests = config_.logRequests;
     server_ = std::make_unique<HttpServer>(
         http, [this](const HttpRequest& r, std::shared_ptr<Responder> responder) {
@@ -226,7 +227,8 @@ void ServiceApp::run() {
         std::unique_lock<std::mutex> lock(runMutex_);
         runCv_.wait(lock, [this] { return stopRequested_; });
     }
-    // Waiting requests get 503 first, then the workers finish what they run.
+    // Requests being answered finish (or get 503 after the grace time), then
+    // the workers finish what they run.
     server_->stop();
     fastLane_->stop();
     translationLanes_->stop();
@@ -445,9 +447,10 @@ HttpResponse ServiceApp::download() {
 }
 
 // For balancers and monitors: answers at once from flags, 200 while
-// translation works, 503 when a preloaded direction is down and could not
-// be started again.
+// translation works, 503 while stopping or when a preloaded direction is
+// down and could not be started again.
 HttpResponse ServiceApp::health() {
+    if (server_->stopping()) return plain(503, "stopping");
     std::string down = apertium_->unavailableDirection();
     if (!down.empty()) return plain(503, "translation unavailable: " + down + " is not running");
     return plain(200, "ok");

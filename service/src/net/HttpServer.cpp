@@ -119,7 +119,7 @@ public:
         if (state_ == State::Done) return true;
         {
             std::lock_guard<std::mutex> pendingLock(server_->pendingMutex_);
-            if (server_->stopping_) {
+            if (server_->refuseWaiting_) {
                 response_ = server_->refusal_(503, "the service is shutting down", path);
                 state_ = State::Done;
                 answeredAt_ = Clock::now();
@@ -617,12 +617,22 @@ void HttpServer::forget(PendingResponder* responder) {
 void HttpServer::stop() {
     if (!daemon_) return;
     // No new connections from here on; the ones the library has go on, so
-    // the answers below can still be written.
+    // the answers below can still be written. Shutting the listening socket
+    // down makes new clients (and a balancer's checks) fail at once instead
+    // of waiting in its backlog; it stays open until the library has stopped.
     MHD_socket quiesced = MHD_quiesce_daemon(daemon_);
+    if (quiesced != MHD_INVALID_SOCKET) shutdown(quiesced, SHUT_RDWR);
+    stopping_ = true;
+    {
+        // Requests being answered may finish within the grace time.
+        std::unique_lock<std::mutex> lock(inFlightMutex_);
+        inFlightCv_.wait_for(lock, std::chrono::milliseconds(options_.stopGraceMs),
+                             [this] { return inFlight_ == 0; });
+    }
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> waiting;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
-        stopping_ = true;
+        refuseWaiting_ = true;
         waiting.swap(pending_);
     }
     // A suspended connection must be resumed before the library stops.

@@ -45,6 +45,7 @@ struct HttpServerOptions {
     // maxConnections minus this many are shut down, oldest first, so that a
     // flood of them cannot keep new clients out. 0: an eighth of the cap.
     size_t connectionReserve = 0;
+    int stopGraceMs = 0;            // how long stop() lets requests being answered finish
     int stopDrainMs = 3000;         // how long stop() lets answers already given finish writing
     bool logRequests = true;        // one line per request once its answer is written or cut
 };
@@ -91,11 +92,13 @@ public:
 
     // Starts serving on the library's threads; returns at once.
     bool start(std::string& error);
-    // Stops taking connections, answers every request still waiting with
-    // 503, lets the answers already given finish writing (at most
-    // stopDrainMs), then closes all connections. Later answers to those
-    // requests are dropped.
+    // Stops taking connections (new ones are refused at once), lets the
+    // requests being answered finish for up to stopGraceMs, answers those
+    // still waiting with 503, lets the answers given finish writing (at most
+    // stopDrainMs), then closes all connections. Every answer from the start
+    // of the stop closes its connection. Later answers are dropped.
     void stop();
+    bool stopping() const { return stopping_; }
 
     // Requests whose connection waits for an answer.
     size_t waitingRequests();
@@ -130,6 +133,7 @@ private:
     std::mutex pendingMutex_;
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> pending_;
     std::atomic<bool> stopping_{false};
+    bool refuseWaiting_ = false;  // guarded by pendingMutex_: past the grace time
     // Requests from their first line until their answer is written (or the
     // connection is gone), so stop() can wait for them.
     std::mutex inFlightMutex_;
