@@ -304,15 +304,11 @@ TEST(Engine, EveryDirectionAnswersWhatTheEngineMakesOfTrickyTexts) {
                                   .c_str());
         };
         // Stages load much of their data with the first text, which can take
-        // longer than the time-out on a busy machine: both sides get one
-        // first (again if the service gave up), which is not compared.
+        // longer than the time-out on a busy machine; the service's pipelines
+        // take one before they count as started, and so does the reference.
         ReferencePipeline engine(mode, 120000);
         engine.translate("1.");
         engine.setAnswerMs(kAnswerMs);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            auto first = translate("1.");
-            if (first && first->status == 200) break;
-        }
         std::map<std::string, std::string> answers;
         for (const auto& text : texts) {
             auto res = translate(text);

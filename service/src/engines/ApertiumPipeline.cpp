@@ -218,7 +218,7 @@ bool ApertiumPipeline::alive() {
 }
 
 bool ApertiumPipeline::translate(const std::string& text, std::string& translation,
-                                 std::string& error) {
+                                 std::string& error, int timeoutMs) {
     if (toFirst_ < 0 || fromLast_ < 0) {
         error = "pipeline not running";
         return false;
@@ -230,7 +230,7 @@ bool ApertiumPipeline::translate(const std::string& text, std::string& translati
     std::string input = deformatText(text) + endMark;
     input.push_back('\0');
 
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : timeoutMs_);
     size_t written = 0;
     std::string output;
     output.swap(pending_);

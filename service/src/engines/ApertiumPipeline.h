@@ -37,7 +37,8 @@ public:
     // still running afterwards: a stage that dies makes the later ones flush
     // what they hold, which must not pass for a translation. On failure the
     // pipeline is stopped and must be replaced.
-    bool translate(const std::string& text, std::string& translation, std::string& error);
+    // timeoutMs overrides the pipeline's time-out for this text (0: keep it).
+    bool translate(const std::string& text, std::string& translation, std::string& error, int timeoutMs = 0);
     void stop();
 
     size_t residentBytes() const;

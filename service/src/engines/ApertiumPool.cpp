@@ -162,10 +162,11 @@ bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::
     }
     auto spawned = std::chrono::steady_clock::now();
     // Stages load much of their data with the first text (seconds for some
-    // pairs), so a preloaded direction takes one text before it counts as
-    // started and the first client does not pay for it.
-    std::string warm;
-    if (slot.pinned && !pipeline->translate("1.", warm, error)) {
+    // pairs): a pipeline counts as started once one came through, so the
+    // load does not count against a request's time-out and no client of a
+    // preloaded direction waits for it.
+    std::string first;
+    if (!pipeline->translate("1.", first, error, options_.startTimeoutMs)) {
         error = direction + ": first text: " + error;
         return false;
     }
@@ -210,15 +211,12 @@ TranslateResult ApertiumPool::translate(const std::string& source, const std::st
             // The engine writes Serbian in Latin letters; the client's "sr" is Cyrillic.
             if (canonicalClientCode(target) == "sr") result.text = serbianLatinToCyrillic(result.text);
         } else {
+            // Answered at once; the next text (or, for a preloaded
+            // direction, the idle check within a second) starts it again.
             result.status = TranslateStatus::EngineFailed;
-            result.error = "the " + direction + " engine failed (" + error + "); it was restarted";
-            VLX_ERROR("apertium: %s failed: %s; restarting", direction.c_str(), error.c_str());
+            result.error = "the " + direction + " engine failed (" + error + "); it is started again";
+            VLX_ERROR("apertium: %s failed: %s; stopped", direction.c_str(), error.c_str());
             slot->pipeline.reset();
-            std::string restartError;
-            if (startPipeline(direction, *slot, restartError))
-                started = true;
-            else
-                VLX_ERROR("apertium: restart failed: %s", restartError.c_str());
         }
     }
     if (started) enforceBudget(direction);
