@@ -238,6 +238,7 @@ TEST(Attack, ReadersThatStallOrCrawlNeitherBlockOthersNorLoseBytes) {
 }
 
 TEST(Attack, APausedDownloadIsLoggedAsCutWithTheBytesReceived) {
+    size_t logBefore = service->log().size();  // earlier tests cut downloads too
     int fd = connectTo(service->port(), 30);
     std::string request = get("/update/download.php");
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -254,9 +255,9 @@ TEST(Attack, APausedDownloadIsLoggedAsCutWithTheBytesReceived) {
     std::smatch m;
     std::string log;
     ASSERT_TRUE(eventually([&] {
-        log = service->log();
+        log = service->log().substr(logBefore);
         return std::regex_search(log, m, cut);
-    })) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    })) << log;
     // The logged bytes are those the client's side had taken in when the
     // transfer was cut: at least what it had read, at most all it gets.
     size_t readBeforePause = out.size();
