@@ -152,12 +152,26 @@ private:
     std::vector<std::string> failed_;
     std::vector<std::thread> threads_;
 };
+
+// A scratch folder for the certificate and haproxy's log, removed however the test ends.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char name[] = "/tmp/vlx-deploy-XXXXXX";
+        if (mkdtemp(name)) path = name;
+    }
+    ~ScratchFolder() {
+        for (const char* file : {"key.pem", "cert.pem", "haproxy.pem", "haproxy.log"})
+            std::remove((path + "/" + file).c_str());
+        rmdir(path.c_str());
+    }
+};
 }  // namespace
 
 TEST(Deployment, AKilledInstanceAndARollingRestartCostNoRequest) {
-    char dirTemplate[] = "/tmp/vlx-deploy-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     // The operator's certificate, here one made for 127.0.0.1.
     std::string output, error;
     ASSERT_TRUE(vlx::captureOutput({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
@@ -226,6 +240,4 @@ TEST(Deployment, AKilledInstanceAndARollingRestartCostNoRequest) {
                 "answered by the instances: %zu, %zu, %zu, %zu\n",
                 load.requests(), seconds, load.requests() / seconds, load.failures(), atKill, atRestart,
                 served(a), served(b), served(a2), served(b2));
-    for (const char* file : {"key.pem", "cert.pem", "haproxy.pem", "haproxy.log"}) std::remove((dir + "/" + file).c_str());
-    rmdir(dir.c_str());
 }
