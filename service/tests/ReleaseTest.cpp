@@ -4,6 +4,8 @@
 // store (and the client) accept.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -240,8 +242,14 @@ TEST(ReleaseStore, TheServiceStartsWhileItsReleaseIsHalfCopied) {
     // No release yet: the running version with an empty download, as without a folder.
     EXPECT_EQ(check(), "v=1.74,MD5=" + md5Hex("") + "\n");
 
+    // The release watcher looks at the folder once a second.
     writeRelease(release, key, "1.75", kProgram);
-    EXPECT_EQ(check().substr(0, 7), "v=1.75,");
+    std::string answer = check();
+    for (int i = 0; i < 300 && answer.compare(0, 7, "v=1.75,") != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answer = check();
+    }
+    EXPECT_EQ(answer.substr(0, 7), "v=1.75,");
 
     app.stop();
     serving.join();

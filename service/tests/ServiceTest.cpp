@@ -167,6 +167,14 @@ TEST(Detect, NamesLanguagesInTheClientsCodes) {
     }
 }
 
+TEST(Detect, ControlCharactersCountAsSpaces) {
+    // The client turns them into spaces before it sends a text.
+    Reply r = get("/ajax/services/language/detect?key=" + kKey + "&q=" +
+                  percentEncode(std::string("The weather is lovely today\0and we are going to the beach.", 58)));
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(clientrules::parseDetectionResponse(r.body).language, "en") << r.body;
+}
+
 TEST(Detect, SingleWordIsNotReliable) {
     auto d = clientrules::parseDetectionResponse(get(detectUrl("Haus")).body);
     EXPECT_TRUE(d.found);
@@ -295,6 +303,10 @@ TEST(BadInput, ClearErrorsInTheEnvelope) {
         {base + "&key=" + kKey, 400},                                    // no q
         {base + "&key=" + kKey + "&q=" + std::string(2001, 'a'), 413},   // q too long
         {base + "&key=" + kKey + "&q=a&q=b", 400},                       // two texts
+        {base + "&key=" + kKey + "&q=%20%20%09", 400},                   // only white space
+        {base + "&key=" + kKey + "&q=%C2%A0%E2%80%8B%E3%80%80", 400},    // only wide spaces
+        {"/ajax/services/language/detect?key=" + kKey + "&q=%20%0A", 400},
+        {"/ajax/services/language/detect?key=" + kKey + "&q=12%2034", 400},  // no language in it
         {"/ajax/services/language/translate?key=" + kKey + "&q=Hi&langpair=en", 400},
         {"/ajax/services/language/detect?key=" + kKey + "&q=%FF", 400},
         {"/ajax/services/language/nothing?key=" + kKey, 404},
@@ -369,6 +381,8 @@ TEST(Dictionary, UnknownWordsAndBadInputGiveNoEntries) {
 
 TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
     auto check = [] {
+        // The check serves the release in memory; read the folder now.
+        app->refreshRelease();
         Reply version = get("/update/checkVersion.php");
         Reply file = get("/update/download.php");
         EXPECT_EQ(version.status, 200);
@@ -440,6 +454,12 @@ TEST(LibreTranslate, RemoteFailuresAreErrorEnvelopes) {
     Reply unreachable = get(translateUrl("Hello", "en", "fr"));
     EXPECT_EQ(unreachable.status, 500);
     EXPECT_FALSE(clientrules::parseTranslationResponse(unreachable.body).hasTranslation);
+}
+
+TEST(Health, SaysWhetherTranslationWorks) {
+    Reply r = get("/health");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok\n");
 }
 
 TEST(Pairs, ListsEnginesAndDictionaries) {
