@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -281,16 +282,18 @@ TEST(Engine, EveryDirectionAnswersWhatTheEngineMakesOfTrickyTexts) {
     RunningService service(config);
     ASSERT_TRUE(service.started);
     ServiceApp& app = service.app;
-    httplib::Client client("127.0.0.1", app.port());
-    client.set_read_timeout(120, 0);
-
     // One client pair per mode the service uses.
     std::map<std::string, LanguagePair> directions;
     for (const auto& pair : app.apertium().pairs())
         directions.emplace(app.apertium().modeFor(pair.source, pair.target), pair);
     EXPECT_GT(directions.size(), 40u);
-    size_t compared = 0;
-    for (const auto& [mode, pair] : directions) {
+    std::vector<std::pair<std::string, LanguagePair>> queue(directions.begin(), directions.end());
+    std::atomic<size_t> next{0}, compared{0};
+
+    // Most of the time goes into loading each direction's data, once for the
+    // service and once for the reference: two directions at a time, each on
+    // its own connection.
+    auto checkDirection = [&](httplib::Client& client, const std::string& mode, const LanguagePair& pair) {
         ModeName name;
         ASSERT_TRUE(parseModeName(mode, name)) << mode;
         std::vector<std::string> texts = kCommonTexts;
@@ -298,7 +301,7 @@ TEST(Engine, EveryDirectionAnswersWhatTheEngineMakesOfTrickyTexts) {
         EXPECT_NE(native, kNativeTexts.end()) << "no sentence for " << name.source;
         if (native != kNativeTexts.end()) texts.insert(texts.end(), native->second.begin(), native->second.end());
 
-        auto translate = [&, pair = pair](const std::string& text) {
+        auto translate = [&](const std::string& text) {
             return client.Get(("/ajax/services/language/translate?v=1.0&key=" + kKey + "&q=" +
                                clientrules::percentEncode(text) + "&langpair=" + pair.source + "%7C" + pair.target)
                                   .c_str());
@@ -335,11 +338,19 @@ TEST(Engine, EveryDirectionAnswersWhatTheEngineMakesOfTrickyTexts) {
             ++compared;
         }
         // Serbian in Cyrillic letters is translated like the same text in Latin ones.
-        if (name.source == "hbs") {
+        if (name.source == "hbs" && native != kNativeTexts.end()) {
             EXPECT_EQ(answers[kCommonTexts[5]], answers[kCommonTexts[6]]) << mode;
             EXPECT_EQ(answers[native->second[0]], answers[native->second[1]]) << mode;
             EXPECT_NE(answers[kCommonTexts[5]], kCommonTexts[5]) << mode << " left Cyrillic untranslated";
         }
-    }
-    std::printf("compared %zu translations in %zu directions\n", compared, directions.size());
+    };
+    auto worker = [&] {
+        httplib::Client client("127.0.0.1", app.port());
+        client.set_read_timeout(120, 0);
+        for (size_t i = next++; i < queue.size(); i = next++) checkDirection(client, queue[i].first, queue[i].second);
+    };
+    std::thread second(worker);
+    worker();
+    second.join();
+    std::printf("compared %zu translations in %zu directions\n", compared.load(), directions.size());
 }
