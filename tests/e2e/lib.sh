@@ -136,7 +136,8 @@ e2e_px() { echo $(( ($1 * ${E2E_DPI:-96} + 48) / 96 )); }
 # The box of window $1's region and its size: "left top right bottom width
 # height", or "none width height".
 e2e_region_box() { wine64 "$VERBALYNX_PROBE" regionbox "$1" 2>/dev/null | tr -d '\r'; }
-# Whether window $1 has a region that spans it exactly.
+# Whether window $1 has a region that spans it exactly. The region is cut
+# after the window is shown: callers wait for it.
 e2e_shaped_across() {
     local box
     read -r -a box <<< "$(e2e_region_box "$1")"

@@ -23,7 +23,7 @@ dx=$(( left - 400 - $(e2e_px 9) )); dy=$(( top - 300 - $(e2e_px 21) ))
 [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || e2e_fail "the bubble opens at ($left, $top), not next to the pointer at (400, 300)"
 [ "$left" -ge "$work_left" ] && [ "$top" -ge "$work_top" ] && [ "$right" -le "$work_right" ] && [ "$bottom" -le "$work_bottom" ] ||
     e2e_fail "the bubble ($left $top $right $bottom) is not inside the work area ($E2E_WORK)"
-e2e_shaped_across "$hwnd" || e2e_fail "the bubble's region ($(e2e_region_box "$hwnd")) does not span its window"
+e2e_wait_for 20 e2e_shaped_across "$hwnd" || e2e_fail "the bubble's region ($(e2e_region_box "$hwnd")) does not span its window"
 e2e_pass "the bubble opens at ($left, $top), next to the pointer, inside the work area and shaped over its whole window at ${E2E_DPI} DPI"
 
 mkdir -p "$VERBALYNX_BUILD_DIR/screenshots"

@@ -48,7 +48,7 @@ dy=$(( bottom - bar_top )); dx=$(( tip_x - want_x ))
 [ ${dy#-} -le 1 ] || e2e_fail "the arrow's tip is at y $bottom, the taskbar's edge at $bar_top"
 [ ${dx#-} -le 3 ] || e2e_fail "the arrow's tip is at x $tip_x, expected $want_x (taskbar $E2E_TASKBAR)"
 [ "$right" -le "$bar_right" ] || e2e_fail "the arrow reaches past the taskbar's end ($right > $bar_right)"
-e2e_shaped_across "$hwnd" || e2e_fail "the arrow's region ($(e2e_region_box "$hwnd")) does not span its window"
+e2e_wait_for 20 e2e_shaped_across "$hwnd" || e2e_fail "the arrow's region ($(e2e_region_box "$hwnd")) does not span its window"
 e2e_pass "the arrow's tip touches the taskbar at ($tip_x, $bottom), shaped over its ${arrow_w} x ${arrow_h} window at ${E2E_DPI} DPI"
 
 # The button shows it for a moment, then it hides again.

@@ -23,7 +23,7 @@ read -r hwnd _ _ region left top right bottom _ <<< "$(main_window_line)"
 [ "$region" -eq 3 ] || e2e_fail "the main window is not shaped (region type $region)"
 dw=$(( right - left - width )); dh=$(( bottom - top - height ))
 [ ${dw#-} -le 1 ] && [ ${dh#-} -le 1 ] || e2e_fail "main window is $((right - left)) x $((bottom - top)), expected $width x $height"
-e2e_shaped_across "$hwnd" || e2e_fail "the region ($(e2e_region_box "$hwnd")) does not span the window"
+e2e_wait_for 20 e2e_shaped_across "$hwnd" || e2e_fail "the region ($(e2e_region_box "$hwnd")) does not span the window"
 read -r screen_w screen_h <<< "$(xdotool getdisplaygeometry)"
 dx=$(( left - (screen_w - (right - left)) / 2 )); dy=$(( top - (screen_h - (bottom - top)) / 2 ))
 [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || e2e_fail "main window at $left,$top is not centred on ${screen_w}x${screen_h}"
