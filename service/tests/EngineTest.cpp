@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -221,6 +222,46 @@ TEST(OnlineEngines, NoAnswerFallsThroughTooAndAPairApertiumLacksGoesToItsPivotLa
         EXPECT_NE(textOf(r).find(c.expected), std::string::npos) << c.target << " " << r.body;
     }
     fakes.google.release();
+}
+
+TEST(OnlineEngines, HttpsPeersAreVerified) {
+    char dir[] = "/tmp/vlx-tls-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string certificate = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
+    std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + certificate +
+                       " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    FakeEngine tlsDeepL(Api::DeepL, kDeepLKey);
+    tlsDeepL.useTls(certificate, key);
+    tlsDeepL.start();
+    Fakes fakes;
+    struct Case {
+        const char* what;
+        std::string endpoint;
+        std::string caFile;
+        Api answers;
+    } cases[] = {
+        {"a certificate no authority signed", tlsDeepL.url(), "", Api::Google},
+        {"trusted, but for another host name", tlsDeepL.url("localhost"), certificate, Api::Google},
+        {"trusted and for this host", tlsDeepL.url(), certificate, Api::DeepL},
+    };
+    for (const auto& c : cases) {
+        ServiceConfig config = configFor(fakes);
+        config.deepl.endpoint = c.endpoint;
+        config.deepl.caFile = c.caFile;  // in place of the system's store
+        config.routes = {{"en|de", {"deepl", "google"}}};
+        Service service(config);
+        Reply r = service.translate("Over TLS.", "en", "de");
+        ASSERT_EQ(r.status, 200) << c.what << " " << r.body;
+        EXPECT_EQ(textOf(r), FakeEngine::translated(c.answers, c.answers == Api::DeepL ? "DE" : "de", "Over TLS."))
+            << c.what;
+    }
+    EXPECT_EQ(tlsDeepL.translations(), 1);  // only the verified peer got the text
+    tlsDeepL.stop();
+    std::remove(certificate.c_str());
+    std::remove(key.c_str());
+    rmdir(dir);
 }
 
 TEST(OnlineEngines, WhenEveryEngineFailsTheClientGetsAnErrorNeverAnEmptySuccess) {

@@ -151,7 +151,17 @@ bool FakeEngine::checkAuth(const httplib::Request& req, httplib::Response& res) 
     return false;
 }
 
+void FakeEngine::useTls(const std::string& certificate, const std::string& key) {
+    tls_ = true;
+    certificate_ = certificate;
+    privateKey_ = key;
+}
+
 void FakeEngine::start() {
+    if (tls_)
+        server_ = std::make_unique<httplib::SSLServer>(certificate_.c_str(), privateKey_.c_str());
+    else
+        server_ = std::make_unique<httplib::Server>();
     auto front = [this](const httplib::Request& req, httplib::Response& res) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++requests_;
@@ -182,7 +192,7 @@ void FakeEngine::start() {
     };
 
     // DeepL: POST /v2/translate {"text": [..], "target_lang": .., "source_lang"?: ..}
-    server_.Post("/v2/translate", [=](const httplib::Request& req, httplib::Response& res) {
+    server_->Post("/v2/translate", [=](const httplib::Request& req, httplib::Response& res) {
         if (api_ != Api::DeepL || !front(req, res)) return;
         json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object() || !body.contains("text") || !body["text"].is_array() ||
@@ -202,7 +212,7 @@ void FakeEngine::start() {
     });
 
     // Google v2: POST /language/translate/v2 {"q": .., "target": .., "source"?, "format"?}
-    server_.Post("/language/translate/v2", [=](const httplib::Request& req, httplib::Response& res) {
+    server_->Post("/language/translate/v2", [=](const httplib::Request& req, httplib::Response& res) {
         if (api_ != Api::Google || !front(req, res)) return;
         json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object() || !body.contains("q"))
@@ -222,7 +232,7 @@ void FakeEngine::start() {
         }
         ok(res, {{"data", {{"translations", out}}}}, false);
     });
-    server_.Post("/language/translate/v2/detect", [=](const httplib::Request& req, httplib::Response& res) {
+    server_->Post("/language/translate/v2/detect", [=](const httplib::Request& req, httplib::Response& res) {
         if (api_ != Api::Google || !front(req, res)) return;
         json body = json::parse(req.body, nullptr, false);
         if (body.is_discarded() || !body.is_object() || !body.contains("q")) return error(res, 400, "Required Text");
@@ -238,7 +248,7 @@ void FakeEngine::start() {
     });
 
     // Microsoft v3: POST /translate?api-version=3.0&to=..[&from=..] [{"Text": ..}]
-    server_.Post("/translate", [=](const httplib::Request& req, httplib::Response& res) {
+    server_->Post("/translate", [=](const httplib::Request& req, httplib::Response& res) {
         if (api_ != Api::Microsoft || !front(req, res)) return;
         if (req.get_param_value("api-version") != "3.0")
             return error(res, 400, "The API version parameter is missing or invalid.");
@@ -259,7 +269,7 @@ void FakeEngine::start() {
         }
         ok(res, out, false);
     });
-    server_.Post("/detect", [=](const httplib::Request& req, httplib::Response& res) {
+    server_->Post("/detect", [=](const httplib::Request& req, httplib::Response& res) {
         if (api_ != Api::Microsoft || !front(req, res)) return;
         if (req.get_param_value("api-version") != "3.0")
             return error(res, 400, "The API version parameter is missing or invalid.");
@@ -275,17 +285,17 @@ void FakeEngine::start() {
                                {"isTransliterationSupported", false}}}),
            true);
     });
-    server_.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server_.set_keep_alive_max_count(100000);
-    server_.set_tcp_nodelay(true);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server_->set_keep_alive_max_count(100000);
+    server_->set_tcp_nodelay(true);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
 
 void FakeEngine::stop() {
     release();
     if (thread_.joinable()) {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 }

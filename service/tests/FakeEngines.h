@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,7 +30,11 @@ public:
 
     void start();  // on a free loopback port
     void stop();
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // HTTPS with this certificate and key (before start()).
+    void useTls(const std::string& certificate, const std::string& key);
+    std::string url(const std::string& host = "127.0.0.1") const {
+        return std::string(tls_ ? "https://" : "http://") + host + ":" + std::to_string(port_);
+    }
 
     // The next answers are these failures, in order (then translations).
     void failNext(Failure failure, int times = 1);
@@ -60,7 +65,9 @@ private:
     Api api_;
     std::string key_;
     std::string region_;
-    httplib::Server server_;
+    std::unique_ptr<httplib::Server> server_;
+    bool tls_ = false;
+    std::string certificate_, privateKey_;
     std::thread thread_;
     int port_ = 0;
 
