@@ -215,7 +215,7 @@ bool ServiceApp::start(std::string& error) {
     router_ = std::make_unique<TranslatorRouter>(engines, config_.pivot, config_.routes);
     if (!router_->validate(error)) return false;
     for (auto* engine : engines)
-        if (engine != apertium_.get())
+        if (engine != apertium_.get() && !engine->pairs().empty())
             VLX_INFO("engine %s: %zu pairs", engine->name(), engine->pairs().size());
 
     dictionaries_ = std::make_unique<FreeDictLibrary>(config_.freedictDir);

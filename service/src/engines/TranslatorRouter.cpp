@@ -85,7 +85,7 @@ bool TranslatorRouter::validate(std::string& error) const {
             bool known = name == "pivot";
             for (auto* engine : engines_) known = known || name == engine->name();
             if (!known) {
-                error = "route " + order.first + ": no engine named " + name + " is configured";
+                error = "route " + order.first + ": " + name + " is not a configured engine in engine_order";
                 return false;
             }
         }
