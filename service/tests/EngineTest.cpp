@@ -269,6 +269,8 @@ TEST(OnlineEngines, WhenEveryEngineFailsTheClientGetsAnErrorNeverAnEmptySuccess)
     ServiceConfig config = configFor(fakes);
     config.routes = {{"en|de", {"deepl", "google"}}};
     Service service(config);
+    Reply earlier = service.translate("Made before.", "en", "de");
+    ASSERT_EQ(earlier.status, 200) << earlier.body;
     fakes.deepl.failNext({500, ""});
     fakes.google.failNext({503, ""});
     Reply failed = service.translate("Hello there.", "en", "de");
@@ -284,6 +286,8 @@ TEST(OnlineEngines, WhenEveryEngineFailsTheClientGetsAnErrorNeverAnEmptySuccess)
     Reply resting = service.translate("Hello once more.", "en", "de");
     EXPECT_EQ(resting.status, 503) << resting.body;
     EXPECT_FALSE(clientrules::parseTranslationResponse(resting.body).hasTranslation);
+    // What was translated before still comes from the cache.
+    EXPECT_EQ(service.translate("Made before.", "en", "de").body, earlier.body);
 }
 
 TEST(OnlineEngines, KeysNeverReachTheLogOrTheAnswers) {

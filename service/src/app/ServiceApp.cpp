@@ -421,6 +421,12 @@ void ServiceApp::begin(std::shared_ptr<TranslationJob> job) {
 void ServiceApp::tryRoutes(std::shared_ptr<TranslationJob> job, bool continuation) {
     for (; job->route < job->routes.size(); ++job->route) {
         const TranslationRoute& route = job->routes[job->route];
+        // A translation made before costs nothing, even from a resting engine.
+        if (cache_ && (route.remote || config_.cacheOffline)) {
+            std::string cached;
+            if (cache_->get(TranslationCache::key(route.name, job->source, job->target, job->original), cached))
+                return job->reply.send(envelope(200, translationEnvelope(cached, job->detected)));
+        }
         bool skipped = false;
         for (const auto& step : route.steps)
             if (!step.engine->available()) {
@@ -430,11 +436,6 @@ void ServiceApp::tryRoutes(std::shared_ptr<TranslationJob> job, bool continuatio
                 break;
             }
         if (skipped) continue;
-        if (cache_ && (route.remote || config_.cacheOffline)) {
-            std::string cached;
-            if (cache_->get(TranslationCache::key(route.name, job->source, job->target, job->original), cached))
-                return job->reply.send(envelope(200, translationEnvelope(cached, job->detected)));
-        }
         job->text = job->original;
         const TranslationStep& step = route.steps[0];
         auto admission = translationLanes_->submit(
