@@ -7,9 +7,10 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "detect/LanguageDetector.h"
 #include "dictionary/DictionaryPage.h"
-#include <nlohmann/json.hpp>
 #include "protocol/Envelope.h"
 #include "protocol/LanguageCodes.h"
 #include "protocol/QueryString.h"
