@@ -20,6 +20,8 @@ libcpp-httplib-dev
 libmicrohttpd-dev
 libcld2-dev
 libsodium-dev
+libcurl4-openssl-dev
+nlohmann-json3-dev
 apertium
 wrk
 haproxy

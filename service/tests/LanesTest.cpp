@@ -124,7 +124,9 @@ TEST(LaneScheduler, StopDropsWaitingTasksAndRefusesNewOnes) {
 namespace {
 class FakeEngine : public Translator {
 public:
-    FakeEngine(const char* name, std::vector<LanguagePair> pairs) : name_(name), pairs_(std::move(pairs)) {}
+    FakeEngine(const char* name, std::vector<LanguagePair> pairs, bool remote = false)
+        : name_(name), pairs_(std::move(pairs)), remote_(remote) {}
+    bool remote() const override { return remote_; }
     const char* name() const override { return name_; }
     bool supports(const std::string& s, const std::string& t) const override {
         for (const auto& p : pairs_)
@@ -142,6 +144,7 @@ public:
 private:
     const char* name_;
     std::vector<LanguagePair> pairs_;
+    bool remote_;
 };
 
 std::string describe(const std::vector<TranslationStep>& steps) {
@@ -184,4 +187,38 @@ TEST(TranslatorRouter, DirectFirstThenPivotsThroughTheBestMiddle) {
     TranslatorRouter direct({&local}, false);
     EXPECT_EQ(describe(direct.plan("en", "pt")), "");
     for (const auto& offer : direct.offers()) EXPECT_EQ(offer.via, "");
+}
+
+TEST(TranslatorRouter, OnlineEnginesThenLocalThenAPivotAndEachDirectionsOwnOrder) {
+    FakeEngine deepl("deepl", {{"en", "de"}, {"en", "pt"}, {"en", "es"}, {"es", "pt"}}, true);
+    FakeEngine google("google", {{"en", "de"}, {"en", "es"}}, true);
+    FakeEngine local("apertium", {{"en", "es"}, {"es", "pt"}});
+    TranslatorRouter router({&deepl, &google, &local}, true,
+                            {{"en|de", {"google", "pivot", "deepl"}}, {"en|es", {"apertium"}}});
+    auto describeRoutes = [&](const char* source, const char* target) {
+        std::string out;
+        for (const auto& route : router.routes(source, target))
+            out += route.name + (route.remote ? "* " : " ");
+        return out;
+    };
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* routes;  // names, * for a remote route
+    } cases[] = {
+        // A local engine's own pair: no pivot after it (its failure stays one).
+        {"es", "pt", "deepl* apertium "},
+        // No local pair: the online engines, then a pivot without those
+        // already tried (google lacks en|pt itself, so it may take a half).
+        {"en", "pt", "deepl* google>apertium via es* "},
+        // A direction's own order; the pivot there may not use google (tried).
+        {"en", "de", "google* deepl* "},
+        {"en", "es", "apertium "},
+        {"de", "en", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describeRoutes(c.source, c.target), c.routes) << c.source << c.target;
+    std::string error;
+    EXPECT_TRUE(router.validate(error)) << error;
+    TranslatorRouter unknown({&local}, true, {{"en|de", {"babel"}}});
+    EXPECT_FALSE(unknown.validate(error));
 }

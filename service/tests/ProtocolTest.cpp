@@ -336,17 +336,7 @@ TEST(SerbianScript, LatinBecomesCyrillicWordByWord) {
     EXPECT_EQ(serbianLatinToCyrillic("a\xC3 b\xFF"), "\u0430\xC3 \u0431\xFF");
 }
 
-TEST(LibreTranslate, JsonStringsRoundTrip) {
-    std::string value;
-    ASSERT_TRUE(jsonStringField("{\"translatedText\": \"a\\\"b\\\\c\\n\\u00e9\\ud83d\\ude00\"}",
-                                "translatedText", value));
-    EXPECT_EQ(value, "a\"b\\c\n\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_FALSE(jsonStringField("{\"translatedText\": 5}", "translatedText", value));
-    EXPECT_FALSE(jsonStringField("{\"translatedText\": \"\\ud800\"}", "translatedText", value));
-    std::string quoted = jsonQuote("x\"y\\z\n\x01");
-    EXPECT_EQ(quoted, "\"x\\\"y\\\\z\\n\\u0001\"");
-    ASSERT_TRUE(jsonStringField("{\"k\":" + quoted + "}", "k", value));
-    EXPECT_EQ(value, "x\"y\\z\n\x01");
+TEST(LibreTranslate, CodesAreLibreTranslates) {
     EXPECT_EQ(LibreTranslateClient::remoteCode("iw"), "he");
     EXPECT_EQ(LibreTranslateClient::remoteCode("zh-TW"), "zt");
 }
@@ -355,7 +345,9 @@ TEST(Config, FlagsOverrideFileAndBadValuesAreRefused) {
     char path[] = "/tmp/vlx-config-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
-    std::string text = "# comment\nport = 9000\nthreads=3\nlibretranslate = en|de http://127.0.0.1:5000\n";
+    std::string text = "# comment\nport = 9000\nthreads=3\nlibretranslate = en|de http://127.0.0.1:5000\n"
+                       "deepl_key = abc:fx\nmicrosoft_region = westeurope\nroute = en|de google, deepl, pivot\n"
+                       "cache_mib = 8\n";
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fd);
 
@@ -368,6 +360,10 @@ TEST(Config, FlagsOverrideFileAndBadValuesAreRefused) {
     EXPECT_EQ(config.apiKey, "abc_DEF-1");
     ASSERT_EQ(config.libreTranslate.size(), 1u);
     EXPECT_EQ(config.libreTranslate[0].target, "de");
+    EXPECT_EQ(config.deepl.key, "abc:fx");
+    EXPECT_EQ(config.microsoft.region, "westeurope");
+    EXPECT_EQ(config.routes["en|de"], (std::vector<std::string>{"google", "deepl", "pivot"}));
+    EXPECT_EQ(config.cacheMib, 8u);
     unlink(path);
 
     ServiceConfig defaults;
@@ -381,7 +377,12 @@ TEST(Config, FlagsOverrideFileAndBadValuesAreRefused) {
     } bad[] = {{"port", "70000"}, {"port", "12x"}, {"api_key", "has space"}, {"api_key", ""},
                {"apertium_preload", "english"}, {"apertium_preload", "eng-spa.mode"},
                {"libretranslate", "en-de http://x"}, {"pivot", "perhaps"}, {"direction_queue", "0"},
-               {"no_such_setting", "1"}, {"log_requests", "maybe"}};
+               {"no_such_setting", "1"}, {"log_requests", "maybe"},
+               // keys go into request headers: no spaces or line breaks
+               {"deepl_key", "has space"}, {"google_key", "x\r\nHost: evil"}, {"microsoft_key", ""},
+               {"google_endpoint", "ftp://x"}, {"deepl_endpoint", "https://x/?q=1"},
+               {"microsoft_region", "west europe"}, {"engine_order", "deepl, babel"},
+               {"route", "en|de"}, {"route", "ende google"}, {"engine_connections", "0"}};
     for (const auto& b : bad) {
         ServiceConfig c;
         EXPECT_FALSE(applySetting(c, b.name, b.value, error)) << b.name << "=" << b.value;

@@ -447,13 +447,17 @@ TEST(LibreTranslate, ConfiguredPairGoesToTheRemoteApi) {
     EXPECT_NE(fake->lastBody.find("\"api_key\":\"remote-secret\""), std::string::npos);
 }
 
-TEST(LibreTranslate, RemoteFailuresAreErrorEnvelopes) {
+TEST(LibreTranslate, RemoteFailuresFallThroughOrAreErrorEnvelopes) {
+    // en|de has no other engine: the remote's failure is the answer.
     Reply failing = get(translateUrl("fail", "en", "de"));
     EXPECT_EQ(failing.status, 500);
     EXPECT_NE(failing.body.find("model exploded"), std::string::npos) << failing.body;
-    Reply unreachable = get(translateUrl("Hello", "en", "fr"));
-    EXPECT_EQ(unreachable.status, 500);
-    EXPECT_FALSE(clientrules::parseTranslationResponse(unreachable.body).hasTranslation);
+    EXPECT_FALSE(clientrules::parseTranslationResponse(failing.body).hasTranslation);
+    // en|fr goes on through Apertium's pivot (en -> es -> fr).
+    Reply unreachable = get(translateUrl("The house is red.", "en", "fr"));
+    EXPECT_EQ(unreachable.status, 200) << unreachable.body;
+    EXPECT_NE(clientrules::parseTranslationResponse(unreachable.body).text.find("maison"), std::string::npos)
+        << unreachable.body;
 }
 
 TEST(Health, SaysWhetherTranslationWorks) {

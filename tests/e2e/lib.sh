@@ -162,15 +162,18 @@ E2E_PORT=${VERBALYNX_SERVICE_PORT:-8089}
 
 e2e_service_up() { curl -s -o /dev/null "http://127.0.0.1:${1:-$E2E_PORT}/update/checkVersion.php"; }
 
-# Starts the project's service on port $1 ($E2E_PORT by default) unless one
-# answers there already; sets E2E_SERVICE_PID when it started one.
+# Starts the project's service on port $1 ($E2E_PORT by default), with the
+# further arguments as its settings, unless one answers there already; sets
+# E2E_SERVICE_PID when it started one.
 e2e_start_service() {
     local port=${1:-$E2E_PORT}
+    shift || true
     E2E_SERVICE_PID=""
     e2e_service_up "$port" && return 0
     [ -x "${VERBALYNX_SERVICE_BIN:-}" ] || e2e_fail "the service is not built (service/scripts/test.sh builds it)"
+    # Further arguments are the service's own settings (--deepl-key ...).
     "$VERBALYNX_SERVICE_BIN" --config "$(dirname "${BASH_SOURCE[0]}")/../../service/config/verbalynx-service.conf" \
-        --port "$port" >/dev/null 2>&1 &
+        --port "$port" "$@" >/dev/null 2>&1 &
     E2E_SERVICE_PID=$!
     echo "$E2E_SERVICE_PID $(e2e_start_time "$E2E_SERVICE_PID")" >> "$E2E_PID_FILE"
     e2e_wait_for 60 e2e_service_up "$port" || e2e_fail "the service did not start"

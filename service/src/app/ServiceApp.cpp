@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "detect/LanguageDetector.h"
 #include "dictionary/DictionaryPage.h"
 #include "protocol/Envelope.h"
@@ -28,6 +30,7 @@ const std::string kDictionaryPath = "/dictionary";
 const std::string kCheckVersionPath = "/update/checkVersion.php";
 const std::string kDownloadPath = "/update/download.php";
 const std::string kHealthPath = "/health";
+const std::string kStatusPath = "/status";
 const int kReleaseCheckMs = 1000;
 const char* kFastLane = "fast";
 
@@ -118,9 +121,14 @@ struct ServiceApp::Reply {
 
 struct ServiceApp::TranslationJob {
     Reply reply;
-    std::vector<TranslationStep> steps;
-    std::string text;
-    std::string detected;
+    std::string source, target;  // client codes
+    std::string original;        // the client's text
+    std::string detected;        // the detected source, when the client asked for detection
+    std::vector<TranslationRoute> routes;
+    size_t route = 0;            // the route being tried
+    std::string text;            // the current step's input
+    std::vector<std::string> failures;
+    bool onlyBusy = true;        // every route so far was busy or skipped
 };
 
 ServiceApp::ServiceApp(ServiceConfig config) : config_(std::move(config)) {}
@@ -165,9 +173,25 @@ bool ServiceApp::start(std::string& error) {
     // once it is valid.
     releases_ = std::make_unique<ReleaseWatcher>(*release_, kReleaseCheckMs);
     releases_->start();
-    libre_ = std::make_unique<LibreTranslateClient>(config_.libreTranslate, config_.libreTranslateKey,
-                                                    config_.libreTranslateTimeoutMs);
+    auto settingsOf = [this](EngineSettings settings) {
+        settings.connectTimeoutMs = config_.engineConnectTimeoutMs;
+        settings.timeoutMs = config_.engineTimeoutMs;
+        settings.connections = config_.engineConnections;
+        settings.cooldownMs = config_.engineCooldownMs;
+        return settings;
+    };
+    EngineSettings libreSettings = settingsOf({});
+    libreSettings.key = config_.libreTranslateKey;
+    libreSettings.timeoutMs = config_.libreTranslateTimeoutMs;
+    libre_ = std::make_unique<LibreTranslateClient>(config_.libreTranslate, libreSettings);
     if (!libre_->validate(error)) return false;
+    if (!config_.deepl.key.empty()) online_.push_back(std::make_unique<DeepLEngine>(settingsOf(config_.deepl)));
+    if (!config_.google.key.empty()) online_.push_back(std::make_unique<GoogleEngine>(settingsOf(config_.google)));
+    if (!config_.microsoft.key.empty())
+        online_.push_back(std::make_unique<MicrosoftEngine>(settingsOf(config_.microsoft)));
+    for (const auto& engine : online_)
+        if (!engine->validate(error)) return false;
+    if (config_.cacheMib > 0) cache_ = std::make_unique<TranslationCache>(config_.cacheMib * 1024 * 1024);
 
     ApertiumOptions options;
     options.modesDir = config_.apertiumModes;
@@ -176,8 +200,24 @@ bool ServiceApp::start(std::string& error) {
     options.timeoutMs = config_.apertiumTimeoutMs;
     apertium_ = std::make_unique<ApertiumPool>(options);
     if (!apertium_->start(error)) return false;
-    router_ = std::make_unique<TranslatorRouter>(std::vector<Translator*>{libre_.get(), apertium_.get()},
-                                                 config_.pivot);
+    std::vector<Translator*> engines;
+    for (const auto& name : config_.engineOrder) {
+        if (name == "apertium") engines.push_back(apertium_.get());
+        if (name == "libretranslate") engines.push_back(libre_.get());
+        for (const auto& engine : online_)
+            if (name == engine->name()) {
+                engines.push_back(engine.get());
+                if (engine->detects()) detectors_.push_back(engine.get());
+            }
+    }
+    for (const auto& engine : online_)
+        if (std::find(engines.begin(), engines.end(), engine.get()) == engines.end())
+            VLX_WARN("%s is configured but not in engine_order: it is not used", engine->name());
+    router_ = std::make_unique<TranslatorRouter>(engines, config_.pivot, config_.routes);
+    if (!router_->validate(error)) return false;
+    for (auto* engine : engines)
+        if (engine != apertium_.get() && !engine->pairs().empty())
+            VLX_INFO("engine %s: %zu pairs", engine->name(), engine->pairs().size());
 
     dictionaries_ = std::make_unique<FreeDictLibrary>(config_.freedictDir);
     if (!dictionaries_->preload(config_.freedictPreload, error)) return false;
@@ -194,8 +234,8 @@ bool ServiceApp::start(std::string& error) {
     translation.maxWaiting = config_.queue;
     translation.maxWaitingPerLane = config_.directionQueue;
     translationLanes_ = std::make_unique<LaneScheduler>(translation);
-    for (const auto& pair : libre_->pairs())
-        translationLanes_->setConcurrency(libre_->lane(pair.source, pair.target), libre_->laneConcurrency());
+    translationLanes_->setConcurrency(libre_->lane("", ""), libre_->laneConcurrency());
+    for (const auto& engine : online_) translationLanes_->setConcurrency(engine->lane("", ""), engine->laneConcurrency());
 
     HttpServerOptions http;
     unsigned cores = std::thread::hardware_concurrency();
@@ -252,13 +292,14 @@ void ServiceApp::handle(const HttpRequest& request, std::shared_ptr<Responder> r
 
 void ServiceApp::route(const HttpRequest& request, Reply& reply) {
     const std::string& path = request.path;
-    if (path == kDetectPath) return reply.send(detect(request));
+    if (path == kDetectPath) return detect(request, reply);
     if (path == kTranslatePath) return translate(request, reply);
     if (path == kPairsPath) return reply.send(pairs(request));
     if (path == kDictionaryPath) return dictionary(request, reply);
     if (path == kCheckVersionPath) return reply.send(checkVersion());
     if (path == kDownloadPath) return reply.send(download());
     if (path == kHealthPath) return reply.send(health());
+    if (path == kStatusPath) return reply.send(status());
     if (isAjax(path)) return reply.send(envelopeError(404, "unknown endpoint"));
     reply.send(plain(404, "not found"));
 }
@@ -285,18 +326,54 @@ bool ServiceApp::keyMatches(const std::string& given) const {
 #define VLX_RETURN(response) return response
 #define VLX_REPLY(response) return reply.send(response)
 
-HttpResponse ServiceApp::detect(const HttpRequest& request) {
-    VLX_PARSE_KEYED(request, params, VLX_RETURN)
+void ServiceApp::detect(const HttpRequest& request, Reply& reply) {
+    VLX_PARSE_KEYED(request, params, VLX_REPLY)
     auto q = params.find("q");
-    if (q == params.end() || q->second.empty()) return envelopeError(400, "missing text (q)");
+    if (q == params.end() || q->second.empty()) VLX_REPLY(envelopeError(400, "missing text (q)"));
     if (q->second.size() > config_.maxTextBytes)
-        return envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
-                                      " bytes");
-    if (!hasVisibleText(q->second)) return envelopeError(400, "the text is only white space");
-    Detection d = detectLanguage(q->second);
-    // An answer without a language would be an empty success.
-    if (d.language.empty()) return envelopeError(400, "the language of the text could not be detected");
-    return envelope(200, detectionEnvelope(d.language, d.reliable, d.confidence));
+        VLX_REPLY(envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
+                                         " bytes"));
+    if (!hasVisibleText(q->second)) VLX_REPLY(envelopeError(400, "the text is only white space"));
+    detectWell(q->second, [reply](const Detection& d) {
+        // An answer without a language would be an empty success.
+        if (d.language.empty())
+            return reply.send(envelopeError(400, "the language of the text could not be detected"));
+        reply.send(envelope(200, detectionEnvelope(d.language, d.reliable, d.confidence)));
+    });
+}
+
+void ServiceApp::detectWell(const std::string& text, std::function<void(const Detection&)> then) {
+    Detection local = detectLanguage(text);
+    if (local.reliable || !config_.onlineDetection) return then(local);
+    OnlineEngine* engine = nullptr;
+    for (auto* candidate : detectors_)
+        if (candidate->available()) {
+            engine = candidate;
+            break;
+        }
+    if (!engine) return then(local);
+    // Cached as "code confidence" under the engine's detection route.
+    std::string key = TranslationCache::key(std::string("detect ") + engine->name(), "", "", text);
+    std::string cached;
+    if (cache_ && cache_->get(key, cached)) {
+        Detection online;
+        size_t space = cached.find(' ');
+        online.language = cached.substr(0, space);
+        online.confidence = std::atof(cached.c_str() + space + 1);
+        return then(online);
+    }
+    auto admission = translationLanes_->submit(engine->lane("", ""), [this, engine, text, local, key, then] {
+        Detection online;
+        std::string error;
+        if (!engine->detect(text, online, error)) {
+            VLX_WARN("detect: %s; CLD2's answer stands", error.c_str());
+            return then(local);
+        }
+        if (cache_) cache_->put(key, online.language + " " + std::to_string(online.confidence));
+        then(online);
+    });
+    // A busy engine is no reason to wait: CLD2 has an answer.
+    if (admission != LaneScheduler::Admission::Queued) then(local);
 }
 
 void ServiceApp::translate(const HttpRequest& request, Reply& reply) {
@@ -312,71 +389,111 @@ void ServiceApp::translate(const HttpRequest& request, Reply& reply) {
     if (pair == params.end() || !splitPair(pair->second, source, target))
         VLX_REPLY(envelopeError(400, "langpair must be SOURCE|TARGET (SOURCE may be empty)"));
 
-    std::string detected;
-    if (source.empty()) {
-        Detection d = detectLanguage(q->second);
-        if (d.language.empty())
-            VLX_REPLY(envelopeError(400, "the source language could not be detected"));
-        detected = d.language;
-        source = d.language;
-    }
-    // Nothing to translate; the client recognises the unchanged text.
-    if (sameLanguage(source, target)) VLX_REPLY(envelope(200, translationEnvelope(q->second, detected)));
-
     auto job = std::make_shared<TranslationJob>();
-    job->steps = router_->plan(source, target);
-    if (job->steps.empty())
-        VLX_REPLY(envelopeError(400, "the language pair " + source + "|" + target +
-                                         (detected.empty() ? "" : " (source detected)") +
-                                         " is not supported"));
     job->reply = reply;
-    job->text = q->second;
-    job->detected = detected;
-    runStep(job, 0, false);
+    job->source = source;
+    job->target = target;
+    job->original = q->second;
+    if (!source.empty()) return begin(job);
+    detectWell(job->original, [this, job](const Detection& d) {
+        if (d.language.empty())
+            return job->reply.send(envelopeError(400, "the source language could not be detected"));
+        job->detected = d.language;
+        job->source = d.language;
+        begin(job);
+    });
 }
 
-void ServiceApp::runStep(std::shared_ptr<TranslationJob> job, size_t index, bool continuation) {
-    const TranslationStep& step = job->steps[index];
-    auto admission = translationLanes_->submit(
-        step.lane,
-        [this, job, index] {
-            const TranslationStep& step = job->steps[index];
-            TranslateResult result = step.engine->translate(step.source, step.target, job->text);
-            switch (result.status) {
-                case TranslateStatus::Ok:
-                    if (result.text.empty()) {
-                        // Text went in; an empty answer would pass for a translation.
-                        result.error = "the engine gave an empty translation";
-                        break;
-                    }
-                    if (index + 1 < job->steps.size()) {
-                        job->text = std::move(result.text);
-                        return runStep(job, index + 1, true);
-                    }
-                    return job->reply.send(envelope(200, translationEnvelope(result.text, job->detected)));
-                case TranslateStatus::UnsupportedPair:
-                    return job->reply.send(envelopeError(400, result.error));
-                case TranslateStatus::Busy:
-                    return job->reply.send(
-                        envelopeError(503, "the translation engine is busy, try again shortly"));
-                case TranslateStatus::EngineFailed:
-                    break;
+void ServiceApp::begin(std::shared_ptr<TranslationJob> job) {
+    // Nothing to translate; the client recognises the unchanged text.
+    if (sameLanguage(job->source, job->target))
+        return job->reply.send(envelope(200, translationEnvelope(job->original, job->detected)));
+    job->routes = router_->routes(job->source, job->target);
+    if (job->routes.empty())
+        return job->reply.send(envelopeError(400, "the language pair " + job->source + "|" + job->target +
+                                                      (job->detected.empty() ? "" : " (source detected)") +
+                                                      " is not supported"));
+    tryRoutes(job, false);
+}
+
+// Tries the job's routes from the current one on: a cached translation is
+// answered at once, a skipped or full engine passes to the next route.
+// Only when every route failed does the client get an error.
+void ServiceApp::tryRoutes(std::shared_ptr<TranslationJob> job, bool continuation) {
+    for (; job->route < job->routes.size(); ++job->route) {
+        const TranslationRoute& route = job->routes[job->route];
+        // A translation made before costs nothing, even from a resting engine.
+        if (cache_ && (route.remote || config_.cacheOffline)) {
+            std::string cached;
+            if (cache_->get(TranslationCache::key(route.name, job->source, job->target, job->original), cached))
+                return job->reply.send(envelope(200, translationEnvelope(cached, job->detected)));
+        }
+        bool skipped = false;
+        for (const auto& step : route.steps)
+            if (!step.engine->available()) {
+                job->failures.push_back(std::string(step.engine->name()) +
+                                        " is resting after a rate limit or quota answer");
+                skipped = true;
+                break;
             }
-            VLX_ERROR("translate %s|%s: %s", step.source.c_str(), step.target.c_str(),
-                      result.error.c_str());
-            job->reply.send(envelopeError(500, "translation failed: " + result.error));
-        },
-        continuation);
-    switch (admission) {
-        case LaneScheduler::Admission::Queued:
-            return;
-        case LaneScheduler::Admission::Stopped:
-            return job->reply.send(envelopeError(503, "the service is shutting down"));
-        case LaneScheduler::Admission::LaneFull:
-        case LaneScheduler::Admission::AllFull:
-            return job->reply.send(
-                envelopeError(503, "the translation engine is busy, try again shortly"));
+        if (skipped) continue;
+        job->text = job->original;
+        const TranslationStep& step = route.steps[0];
+        auto admission = translationLanes_->submit(
+            step.lane, [this, job] { runStep(job, 0, false); }, continuation);
+        switch (admission) {
+            case LaneScheduler::Admission::Queued:
+                return;
+            case LaneScheduler::Admission::Stopped:
+                return job->reply.send(envelopeError(503, "the service is shutting down"));
+            case LaneScheduler::Admission::LaneFull:
+            case LaneScheduler::Admission::AllFull:
+                job->failures.push_back(route.name + " is busy");
+                continue;
+        }
     }
+    if (job->onlyBusy)
+        return job->reply.send(envelopeError(503, "the translation engine is busy, try again shortly"));
+    std::string reasons;
+    for (const auto& failure : job->failures) reasons += (reasons.empty() ? "" : "; ") + failure;
+    job->reply.send(envelopeError(500, "translation failed: " + reasons));
+}
+
+// Runs one step of the current route on a worker of its lane.
+void ServiceApp::runStep(std::shared_ptr<TranslationJob> job, size_t index, bool) {
+    const TranslationRoute& route = job->routes[job->route];
+    const TranslationStep& step = route.steps[index];
+    TranslateResult result = step.engine->translate(step.source, step.target, job->text);
+    if (result.status == TranslateStatus::Ok && result.text.empty()) {
+        // Text went in; an empty answer would pass for a translation.
+        result.status = TranslateStatus::EngineFailed;
+        result.error = std::string(step.engine->name()) + " gave an empty translation";
+    }
+    if (result.status != TranslateStatus::Ok) return routeFailed(job, result);
+    if (index + 1 < route.steps.size()) {
+        job->text = std::move(result.text);
+        auto admission = translationLanes_->submit(
+            route.steps[index + 1].lane, [this, job, index] { runStep(job, index + 1, true); }, true);
+        if (admission == LaneScheduler::Admission::Stopped)
+            job->reply.send(envelopeError(503, "the service is shutting down"));
+        return;
+    }
+    if (cache_ && (route.remote || config_.cacheOffline))
+        cache_->put(TranslationCache::key(route.name, job->source, job->target, job->original), result.text);
+    job->reply.send(envelope(200, translationEnvelope(result.text, job->detected)));
+}
+
+void ServiceApp::routeFailed(std::shared_ptr<TranslationJob> job, const TranslateResult& result) {
+    const TranslationRoute& route = job->routes[job->route];
+    VLX_ERROR("translate %s|%s by %s: %s", job->source.c_str(), job->target.c_str(), route.name.c_str(),
+              result.error.c_str());
+    job->failures.push_back(result.status == TranslateStatus::Busy ? route.name + " is busy" : result.error);
+    if (result.status != TranslateStatus::Busy) job->onlyBusy = false;
+    ++job->route;
+    if (job->route < job->routes.size())
+        VLX_INFO("translate %s|%s: trying %s", job->source.c_str(), job->target.c_str(),
+                 job->routes[job->route].name.c_str());
+    tryRoutes(job, true);
 }
 
 HttpResponse ServiceApp::pairs(const HttpRequest& request) {
@@ -455,6 +572,33 @@ HttpResponse ServiceApp::health() {
     std::string down = apertium_->unavailableDirection();
     if (!down.empty()) return plain(503, "translation unavailable: " + down + " is not running");
     return plain(200, "ok");
+}
+
+// Counters for operators: the cache and whether each online engine is
+// being skipped. No key; it reveals no text and no setting.
+HttpResponse ServiceApp::status() {
+    nlohmann::json body = nlohmann::json::object();
+    if (cache_) {
+        auto stats = cache_->stats();
+        uint64_t lookups = stats.hits + stats.misses;
+        body["cache"] = {{"hits", stats.hits},
+                         {"misses", stats.misses},
+                         {"hit_rate", lookups ? static_cast<double>(stats.hits) / lookups : 0.0},
+                         {"bytes", stats.bytes},
+                         {"entries", stats.entries},
+                         {"capacity_bytes", stats.capacity}};
+    } else {
+        body["cache"] = nullptr;
+    }
+    body["engines"] = nlohmann::json::array();
+    if (!libre_->pairs().empty())
+        body["engines"].push_back({{"name", libre_->name()}, {"available", libre_->available()}});
+    for (const auto& engine : online_)
+        body["engines"].push_back({{"name", engine->name()}, {"available", engine->available()}});
+    HttpResponse r;
+    r.contentType = kJson;
+    r.body = body.dump() + "\n";
+    return r;
 }
 
 }  // namespace vlx

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,8 @@
 #include "dictionary/FreeDictDictionary.h"
 #include "engines/ApertiumPool.h"
 #include "engines/LibreTranslateClient.h"
+#include "engines/OnlineEngine.h"
+#include "engines/TranslationCache.h"
 #include "engines/TranslatorRouter.h"
 #include "lanes/LaneScheduler.h"
 #include "net/HttpServer.h"
@@ -26,7 +29,10 @@ namespace vlx {
 //   check, and the update check and download (from the release in memory);
 // - in the fast lane (its own workers): dictionary loads, which read files;
 // - in the lane of its translation direction: translations, one at a time
-//   per direction, so a slow or stopped direction holds only its own lane.
+//   per Apertium direction, so a slow or stopped direction holds only its
+//   own lane; an online engine has one lane for all its directions, as
+//   wide as its connections. Online detection runs in the engine's lane.
+// - cached translations are answered on the event thread.
 // A full lane answers 503 at once.
 class ServiceApp {
 public:
@@ -51,9 +57,16 @@ private:
     struct TranslationJob;
 
     void route(const HttpRequest& request, Reply& reply);
-    HttpResponse detect(const HttpRequest& request);
+    void detect(const HttpRequest& request, Reply& reply);
     void translate(const HttpRequest& request, Reply& reply);
+    // CLD2's detection, or where it is unreliable an online engine's; `then`
+    // runs at once or on a worker.
+    void detectWell(const std::string& text, std::function<void(const Detection&)> then);
+    void begin(std::shared_ptr<TranslationJob> job);
+    void tryRoutes(std::shared_ptr<TranslationJob> job, bool continuation);
     void runStep(std::shared_ptr<TranslationJob> job, size_t step, bool continuation);
+    void routeFailed(std::shared_ptr<TranslationJob> job, const TranslateResult& result);
+    HttpResponse status();
     HttpResponse pairs(const HttpRequest& request);
     void dictionary(const HttpRequest& request, Reply& reply);
     HttpResponse lookUp(FreeDictDictionary& dictionary, const std::string& word);
@@ -66,6 +79,9 @@ private:
     ServiceConfig config_;
     std::unique_ptr<ApertiumPool> apertium_;
     std::unique_ptr<LibreTranslateClient> libre_;
+    std::vector<std::unique_ptr<OnlineEngine>> online_;  // the configured ones
+    std::vector<OnlineEngine*> detectors_;               // those that detect, in engine order
+    std::unique_ptr<TranslationCache> cache_;
     std::unique_ptr<TranslatorRouter> router_;
     std::unique_ptr<FreeDictLibrary> dictionaries_;
     std::unique_ptr<ReleaseStore> release_;

@@ -61,6 +61,19 @@ bool isDirection(const std::string& s) {
     return true;
 }
 
+// Engine keys go into request headers: printable ASCII without spaces.
+bool isEngineKey(const std::string& value) {
+    if (value.empty()) return false;
+    for (char c : value)
+        if (c <= 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+bool isEngineAddress(const std::string& value) {
+    return (value.rfind("https://", 0) == 0 || value.rfind("http://", 0) == 0) &&
+           value.find_first_of(" ?#@\r\n\t") == std::string::npos;
+}
+
 bool isKeyCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_';
@@ -173,6 +186,56 @@ bool applySetting(ServiceConfig& c, const std::string& rawName, const std::strin
     } else if (name == "libretranslate_timeout_ms") {
         if (!number(100, 600000)) return false;
         c.libreTranslateTimeoutMs = static_cast<int>(n);
+    } else if (name == "deepl_key" || name == "google_key" || name == "microsoft_key") {
+        // Never echo the value: it is a secret.
+        if (!isEngineKey(value)) return error = name + " must be printable characters without spaces", false;
+        (name == "deepl_key" ? c.deepl : name == "google_key" ? c.google : c.microsoft).key = value;
+    } else if (name == "deepl_endpoint" || name == "google_endpoint" || name == "microsoft_endpoint") {
+        if (!isEngineAddress(value))
+            return error = name + " must be an http(s) address without query: " + value, false;
+        (name == "deepl_endpoint" ? c.deepl : name == "google_endpoint" ? c.google : c.microsoft).endpoint = value;
+    } else if (name == "microsoft_region") {
+        for (char ch : value)
+            if (!isKeyCharacter(ch)) return error = "microsoft_region must be a region name like westeurope", false;
+        c.microsoft.region = value;
+    } else if (name == "engine_connect_timeout_ms") {
+        if (!number(100, 600000)) return false;
+        c.engineConnectTimeoutMs = static_cast<int>(n);
+    } else if (name == "engine_timeout_ms") {
+        if (!number(100, 600000)) return false;
+        c.engineTimeoutMs = static_cast<int>(n);
+    } else if (name == "engine_connections") {
+        if (!number(1, 64)) return false;
+        c.engineConnections = static_cast<int>(n);
+    } else if (name == "engine_cooldown_ms") {
+        if (!number(0, 86400000)) return false;
+        c.engineCooldownMs = static_cast<int>(n);
+    } else if (name == "engine_order") {
+        static const std::vector<std::string> known = {"libretranslate", "deepl", "google", "microsoft",
+                                                       "apertium"};
+        std::vector<std::string> order = splitList(value);
+        for (const auto& engine : order)
+            if (std::find(known.begin(), known.end(), engine) == known.end())
+                return error = "engine_order: unknown engine " + engine, false;
+        c.engineOrder = order;
+    } else if (name == "route") {
+        // "SRC|TGT engine, engine, pivot"
+        std::string trimmed = trim(value);
+        size_t space = trimmed.find_first_of(" \t");
+        std::string pair = trimmed.substr(0, space);
+        size_t bar = pair.find('|');
+        std::vector<std::string> order =
+            space == std::string::npos ? std::vector<std::string>{} : splitList(trimmed.substr(space));
+        if (bar == std::string::npos || bar == 0 || bar + 1 == pair.size() || order.empty())
+            return error = "route must be \"SRC|TGT engine, engine ...\", e.g. \"en|de deepl, google, pivot\"", false;
+        c.routes[pair] = order;
+    } else if (name == "cache_mib") {
+        if (!number(0, 1 << 20)) return false;
+        c.cacheMib = static_cast<size_t>(n);
+    } else if (name == "cache_offline") {
+        if (!parseBool(value, c.cacheOffline)) return error = "cache_offline must be true or false", false;
+    } else if (name == "online_detection") {
+        if (!parseBool(value, c.onlineDetection)) return error = "online_detection must be true or false", false;
     } else {
         error = "unknown setting: " + rawName;
         return false;
@@ -304,6 +367,29 @@ Every setting can be given in the config file as "name = value" or as a flag
   --libretranslate "S|T URL"  send pair S|T to a LibreTranslate API (repeatable)
   --libretranslate-key KEY    api_key for those requests (never logged)
   --libretranslate-timeout-ms N  (default 15000)
+  --deepl-key KEY             DeepL API key (never logged); keys ending in :fx
+                              use the free API's address
+  --deepl-endpoint URL        (default https://api.deepl.com)
+  --google-key KEY            Google Cloud Translation API key (never logged)
+  --google-endpoint URL       (default https://translation.googleapis.com)
+  --microsoft-key KEY         Microsoft Translator key (never logged)
+  --microsoft-region REGION   the resource's region, when it is not global
+  --microsoft-endpoint URL    (default https://api.cognitive.microsofttranslator.com)
+  --engine-connect-timeout-ms N  online engines' connect time-out (default 3000)
+  --engine-timeout-ms N       online engines' whole call (default 10000)
+  --engine-connections N      kept-alive connections and requests at once per
+                              online engine (default 4)
+  --engine-cooldown-ms N      an engine refusing its key or quota (401, 403,
+                              456) is skipped this long (default 60000); a 429
+                              is skipped for its Retry-After
+  --engine-order LIST         engines tried for a pair, in order (default
+                              libretranslate, deepl, google, microsoft, apertium)
+  --route "S|T LIST"          pair S|T's own order, e.g. "en|de google, deepl,
+                              pivot" (repeatable)
+  --cache-mib N               translation cache size (default 64; 0 turns it off)
+  --cache-offline BOOL        cache Apertium's translations too (default false)
+  --online-detection BOOL     ask an online engine that detects (Google,
+                              Microsoft) where CLD2 is unreliable (default true)
   --help                      this text
 )";
 }

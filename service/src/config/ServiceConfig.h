@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ struct ServiceConfig {
     std::vector<LibreTranslateRoute> libreTranslate;
     std::string libreTranslateKey;
     int libreTranslateTimeoutMs = 15000;
+
+    // Online engines: each is used when its key is set.
+    EngineSettings deepl, google, microsoft;
+    int engineConnectTimeoutMs = 3000;
+    int engineTimeoutMs = 10000;
+    int engineConnections = 4;
+    int engineCooldownMs = 60000;
+    // Engines tried for a pair, in this order (each that offers it); a
+    // pivot follows when no local engine offers the pair directly.
+    std::vector<std::string> engineOrder = {"libretranslate", "deepl", "google", "microsoft", "apertium"};
+    std::map<std::string, std::vector<std::string>> routes;  // "en|de" -> its own order
+    size_t cacheMib = 64;       // 0: no cache
+    bool cacheOffline = false;  // also cache Apertium's translations
+    bool onlineDetection = true;  // ask an online engine where CLD2 is unreliable
 };
 
 enum class ConfigOutcome { Run, ShowHelp, Invalid };

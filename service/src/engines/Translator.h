@@ -35,6 +35,11 @@ public:
     // of them run at once (a resident pipeline serves one text at a time).
     virtual std::string lane(const std::string& source, const std::string& target) const = 0;
     virtual int laneConcurrency() const { return 1; }
+    // An engine on another machine (billed per character, worth caching).
+    virtual bool remote() const { return false; }
+    // False while the engine asked to be left alone (rate limit, quota):
+    // routes skip it until then.
+    virtual bool available() const { return true; }
 };
 
 }  // namespace vlx

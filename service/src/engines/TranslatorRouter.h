@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,34 @@ struct TranslationStep {
     std::string lane;
 };
 
-// Picks the engines for a pair: the first engine, in the order given, that
-// offers it directly. Explicitly configured remote routes go before Apertium
-// so a user can override a local pair. Without a direct engine, and unless
-// pivots are off, the text goes through a middle language that both halves
-// offer (en -> es -> pt), trying the better developed middles first.
+// One way to make a translation: one engine, or two through a middle language.
+struct TranslationRoute {
+    std::vector<TranslationStep> steps;
+    std::string name;     // "deepl", "apertium", "apertium>apertium via es": part of the cache key
+    bool remote = false;  // a step goes to an engine on another machine
+};
+
+// Picks the engines for a pair, best first; a request that fails on one
+// route goes on with the next. The default order is the engines' order
+// (the configured online engines, then Apertium), each engine that offers
+// the pair directly; then, unless pivots are off or a local engine offers
+// the pair directly, a pivot through a middle language that both halves
+// offer (en -> es -> pt), trying the better developed middles first. The
+// halves of a pivot use the engines in the same order, leaving out those
+// already tried directly for the pair.
+//
+// A direction may have its own order (`route = en|de google, deepl`), which
+// names the engines to try and, with "pivot", where the pivot comes.
 class TranslatorRouter {
 public:
     // The engines' pairs must be final (engines started) when the router is made.
-    TranslatorRouter(std::vector<Translator*> engines, bool pivots);
+    TranslatorRouter(std::vector<Translator*> engines, bool pivots,
+                     std::map<std::string, std::vector<std::string>> directionOrders = {});
 
-    // Empty when nothing serves the pair (also for the same language, which
-    // needs no engine: see sameLanguage).
+    // Every route for the pair, best first; empty when nothing serves it
+    // (also for the same language, which needs no engine: see sameLanguage).
+    std::vector<TranslationRoute> routes(const std::string& source, const std::string& target) const;
+    // The first route's steps.
     std::vector<TranslationStep> plan(const std::string& source, const std::string& target) const;
 
     struct Offer {
@@ -35,11 +52,18 @@ public:
     };
     const std::vector<Offer>& offers() const { return offers_; }
 
+    // Checks that the direction orders name known engines; false with a reason.
+    bool validate(std::string& error) const;
+
 private:
-    bool direct(const std::string& source, const std::string& target, TranslationStep& step) const;
+    bool direct(const std::string& source, const std::string& target, const std::vector<Translator*>& skip,
+                TranslationStep& step) const;
+    bool pivot(const std::string& source, const std::string& target, const std::vector<Translator*>& skip,
+               TranslationRoute& route) const;
 
     std::vector<Translator*> engines_;
     bool pivots_;
+    std::map<std::string, std::vector<std::string>> orders_;  // "en|de" -> engine names and "pivot"
     std::vector<std::string> middles_;  // pivot candidates, best first
     std::vector<Offer> offers_;
 };
