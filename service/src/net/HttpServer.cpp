@@ -523,8 +523,12 @@ bool HttpServer::start(std::string& error) {
         return false;
     }
     // The inter-thread channel lets stop() quiesce the library (stop accepting)
-    // while the connections it has go on.
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+    // while the connections it has go on. poll(), not epoll: with a pool of
+    // event threads, libmicrohttpd 0.9.75 takes the listening socket out of
+    // each thread's epoll set both in MHD_quiesce_daemon and in the thread
+    // itself, and aborts the process when the thread was first. With poll()
+    // quiescing only wakes the threads.
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME |
                      MHD_USE_ERROR_LOG | MHD_USE_TURBO | MHD_USE_ITC;
     unsigned idleSeconds = static_cast<unsigned>((options_.idleTimeoutMs + 999) / 1000);
     // The library keeps the whole request head in one buffer per connection.
