@@ -155,6 +155,7 @@ inline constexpr const char* interfaceSourceTexts[] = {
     u8"Benutzername",
     u8"Passwort",
     u8"Erkenne Proxyserver",
+    u8"Der markierte Text ist zu lang. Bitte markieren Sie höchstens 10000 Zeichen.",
 };
 
 } // namespace verbalynx

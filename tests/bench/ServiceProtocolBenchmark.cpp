@@ -78,6 +78,25 @@ static void normaliseAndSplit100KB (benchmark::State& state)
 }
 BENCHMARK (normaliseAndSplit100KB);
 
+// Every line break of the selection put back into its translation (here the
+// normalised selection itself), from the start and, for right-to-left
+// targets, from the end.
+static void restoreLineBreaks100KB (benchmark::State& state)
+{
+    const bool fromEnd = state.range (0) != 0;
+    const auto lineBreaks = verbalynx::recordLineBreaks (selection(), fromEnd);
+    const auto translation = verbalynx::normaliseWhitespace (selection());
+
+    for (auto _ : state)
+    {
+        auto text = translation;
+        verbalynx::restoreLineBreaks (text, lineBreaks, fromEnd);
+        benchmark::DoNotOptimize (text);
+    }
+    setBytes (state, selection());
+}
+BENCHMARK (restoreLineBreaks100KB)->Arg (0)->Arg (1);
+
 static void parseTranslationResponse100KB (benchmark::State& state)
 {
     for (auto _ : state)

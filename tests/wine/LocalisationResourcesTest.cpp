@@ -118,7 +118,7 @@ TEST_F (InterfaceLanguageFromResources, ArabicTextsAreInDisplayOrderAndTheListIs
 
     const auto list = start ("Arabic");
 
-    ASSERT_EQ (logical.size(), 142);
+    ASSERT_EQ (logical.size(), 143);
     for (auto& key : logical.getAllKeys())
     {
         const auto shown = TRANS (key);
