@@ -162,13 +162,15 @@ e2e_open_notepad() {
     e2e_wait_for 20 notepad_holds_text "$1" || e2e_fail "notepad did not take the text '$1'"
 }
 
-# Starts the program and waits until its hooks are in place; sets
-# E2E_PID and E2E_WINPID (its Windows process id).
+# Starts the program and waits until its hooks are in place (its message
+# hook, set after the low-level ones, reaches the probe); sets E2E_PID and
+# E2E_WINPID (its Windows process id).
 e2e_start_capture_program() {
     e2e_start_program
     has_windows() { e2e_windows | grep -q "VERBALYNXcs_"; }
     e2e_wait_for 30 has_windows || e2e_fail "the program did not start"
-    sleep 2
+    hooks_in_place() { wine64 "$VERBALYNX_PROBE" hooked >/dev/null 2>&1; }
+    e2e_wait_for 30 hooks_in_place || e2e_fail "the program's hooks did not come"
     E2E_WINPID=$(e2e_windows | grep -m1 "VERBALYNXcs_" | awk '{ print $2 }')
 }
 

@@ -24,7 +24,8 @@
 // line each. "holdclipboard MS" opens the clipboard, prints "held", keeps it
 // open for MS milliseconds, then closes it. "terminate PID" ends the Windows
 // process PID. "countprocesses NAME" prints how many processes of this Wine
-// prefix run the program file NAME.
+// prefix run the program file NAME. "hooked" answers 0 once the program's
+// message hook (installed after its low-level hooks) has reached this process.
 #include <windows.h>
 #include <objbase.h>
 #include <shobjidl.h>
@@ -457,8 +458,21 @@ int printShortcut (const wchar_t* path)
     return ok ? 0 : 1;
 }
 
+int hookLibraryReachedThisProcess()
+{
+    // A message sent to a window of this process passes every global
+    // WH_CALLWNDPROC hook, and the system maps the hook's library here for it.
+    const HWND window = CreateWindowExW (0, L"STATIC", L"hooked", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SendMessageW (window, WM_NULL, 0, 0);
+    DestroyWindow (window);
+    return GetModuleHandleW (L"Verbalynx_hook_x32.dll") != nullptr ? 0 : 1;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 1 && std::wcscmp (argv[1], L"hooked") == 0)
+        return hookLibraryReachedThisProcess();
+
     if (argc > 2 && std::wcscmp (argv[1], L"version") == 0)
         return printFileVersion (argv[2]);
 
