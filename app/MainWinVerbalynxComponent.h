@@ -36,6 +36,7 @@ class Clipboard;
 class CapturePortWin32;
 class KeyboardPortWin32;
 class CaptureWorkflowLink;
+class InputThread;
 struct UserActivity;
 } // namespace verbalynx
 
@@ -138,8 +139,7 @@ public:
     // --- Hook supervision --------------------------------------------------
     verbalynx::HookLibraryModule hookLibrary;
     std::unique_ptr<verbalynx::UserActivity> userActivity;
-    void* keyboardHookHandle = nullptr;
-    void* mouseHookHandle = nullptr;
+    std::unique_ptr<verbalynx::InputThread> inputThread; // the two low-level hooks
     void* messageHookHandle = nullptr;
     void* cbtHookHandle = nullptr;
     void* powerNotification = nullptr;
@@ -150,7 +150,6 @@ public:
 private:
     void writeAndLoadModules();
     verbalynx::UpdateCheck& updateChecker();
-    void dropKeyboardHookLaterForTests();
     void applyInterfaceFont();
     void hideToTray();
     void showSettingsTab();

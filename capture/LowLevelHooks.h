@@ -7,8 +7,9 @@
 
 namespace verbalynx
 {
-// The real keyboard port: SendInput, the GUI thread's key-state table and
-// PostMessageW to the main window.
+// The real keyboard port: SendInput, and messages to the main window. The
+// hook uses it on the input thread, the capture's key sequences on the GUI
+// thread; the GUI thread's key-state table is marked by a message to it.
 class KeyboardPortWin32 : public KeyboardPort
 {
 public:
@@ -17,6 +18,7 @@ public:
     void sendKeys (const SyntheticKey* keys, int count) override;
     void setKeyStateDown (std::uint16_t virtualKey, bool down) override;
     void postToMainWindow (unsigned message, std::uintptr_t wParam) override;
+    void notifyMainWindow (unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     bool mainWindowIsForeground() override;
 
     HWND mainWindow;
@@ -29,6 +31,9 @@ struct UserActivity
     HookLibrary& hookLibrary;
 };
 
+// Sets or clears the "down" bit of a key in the calling thread's key-state table.
+void setThreadKeyStateDown (std::uint16_t virtualKey, bool down);
+
 // The WH_KEYBOARD_LL procedure. Initialise it once before installing:
 // keyboardHookProcedure (-1, 0, (LPARAM) &keyboardHook) returns 1 and keeps
 // the object; every HC_ACTION event then goes to KeyboardHook::onKeyEvent.
@@ -37,6 +42,10 @@ LRESULT CALLBACK keyboardHookProcedure (int code, WPARAM wParam, LPARAM lParam);
 // The WH_MOUSE_LL procedure; initialised the same way with a UserActivity*.
 // It never stops an event.
 LRESULT CALLBACK mouseHookProcedure (int code, WPARAM wParam, LPARAM lParam);
+
+// With flags, both procedures time their own work on every event (not the
+// rest of the hook chain) into them, for the watchdog (noteInputThreadWork).
+void timeLowLevelHooksInto (SupervisionFlags* flags);
 
 // SetWindowsHookExW for a low-level hook of this program, thread 0. When the
 // system insists on a module (ERROR_HOOK_NEEDS_HMOD) it is retried once
