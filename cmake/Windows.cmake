@@ -102,6 +102,12 @@ target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
 target_link_libraries(window_probe PRIVATE ole32 uuid version)
 
+# The capture's helper application (writes the clipboard twice for one copy)
+# and the benchmark's yardstick (a copy round trip, a bare popup shown).
+add_executable(capture_helper ${PROJECT_SOURCE_DIR}/tests/tools/CaptureHelper.cpp)
+target_link_options(capture_helper PRIVATE -municode)
+target_compile_definitions(capture_helper PRIVATE UNICODE _UNICODE)
+
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
 target_link_libraries(bare_tray_app PRIVATE juce_win)
