@@ -563,6 +563,12 @@ void MainWinVerbalynxComponent::setGlyphHeightFactor (float factor)
 }
 
 //==============================================================================
+void MainWinVerbalynxComponent::captureStarted()
+{
+    if (workflow != nullptr)
+        workflow->prepareConnection();
+}
+
 void MainWinVerbalynxComponent::translateCapturedText (const juce::String& text, WindowHandle foregroundWindowAtCapture)
 {
     if (workflow == nullptr)

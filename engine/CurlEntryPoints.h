@@ -11,11 +11,13 @@ struct CurlEntryPoints
     using Setopt = int (*) (void* handle, int option, ...);
     using Perform = int (*) (void* handle);
     using Cleanup = void (*) (void* handle);
+    using Getinfo = int (*) (void* handle, int info, ...);
 
     Init init = nullptr;
     Setopt setopt = nullptr;
     Perform perform = nullptr;
     Cleanup cleanup = nullptr;
+    Getinfo getinfo = nullptr; // optional: only the benchmark's time marks read it
 
     bool isComplete() const
     {
@@ -39,15 +41,25 @@ enum Option : int
     optLowSpeedLimit    = 19,
     optLowSpeedTime     = 20,
     optHeader           = 42,
+    optNoBody           = 44,
     optFollowLocation   = 52,
     optProxyPort        = 59,
     optMaxRedirs        = 68,
     optConnectTimeout   = 78,
+    optHttpGet          = 80,
     optProxyAuth        = 111,
     optProxyUsername    = 10175,
     optProxyPassword    = 10176
 };
 
 inline constexpr long authBasic = 1;
+
+// curl_easy_getinfo: microseconds as curl_off_t, and a long.
+enum Info : int
+{
+    infoConnectTime      = 0x600000 + 52,
+    infoStartTransferTime = 0x600000 + 54,
+    infoNewConnections   = 0x200000 + 26
+};
 } // namespace curl
 } // namespace verbalynx

@@ -45,6 +45,11 @@ size_t appendToBlock (char* data, size_t size, size_t count, void* stream)
     const size_t bytes = size * count;
     return static_cast<juce::MemoryOutputStream*> (stream)->write (data, bytes) ? bytes : 0;
 }
+
+size_t discardBody (char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
 } // namespace
 
 HttpTransport::HttpTransport (const verbalynx::CurlEntryPoints& entryPoints, const verbalynx::TransportTimeLimits& timeLimits)
@@ -76,24 +81,14 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     // libcurl copies every string option, so the UTF-8 buffers need only
     // live until the call returns.
     curl.setopt (handle, optUrl, url.toRawUTF8());
+    curl.setopt (handle, optHttpGet, 1L); // also after a warm-up's HEAD
     curl.setopt (handle, optHeader, 0L);
     curl.setopt (handle, optFollowLocation, 1L);
     curl.setopt (handle, optMaxRedirs, limits.redirects);
     curl.setopt (handle, optWriteFunction, &appendToBlock);
     curl.setopt (handle, optWriteData, &received);
 
-    if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
-    {
-        curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
-        curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
-
-        if (proxy.requiresAuthentication)
-        {
-            curl.setopt (handle, optProxyAuth, authBasic);
-            curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
-            curl.setopt (handle, optProxyPassword, proxy.password.toRawUTF8());
-        }
-    }
+    applyProxy();
 
     curl.setopt (handle, optReferer, referer.toRawUTF8());
     curl.setopt (handle, optUserAgent, userAgent);
@@ -111,6 +106,19 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     verbalynx::timing::mark ("request-start");
     const int performed = curl.perform (handle);
     verbalynx::timing::mark ("request-end");
+
+    if (verbalynx::timing::isEnabled() && curl.getinfo != nullptr)
+    {
+        // Where the request's time went: a new connection, and its first byte.
+        long connections = 0;
+        long long connected = 0, firstByte = 0;
+        curl.getinfo (handle, infoNewConnections, &connections);
+        curl.getinfo (handle, infoConnectTime, &connected);
+        curl.getinfo (handle, infoStartTransferTime, &firstByte);
+        verbalynx::timing::note ("request-new-connections", static_cast<double> (connections));
+        verbalynx::timing::note ("request-connected-after", static_cast<double> (connected) / 1000.0);
+        verbalynx::timing::note ("request-first-byte-after", static_cast<double> (firstByte) / 1000.0);
+    }
     received.flush(); // trims the response to what was received
 
     if (performed != 0)
@@ -129,4 +137,45 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     }
 
     return verbalynx::textFromUtf8Bytes (response.getData(), response.getSize());
+}
+
+void HttpTransport::applyProxy()
+{
+    using namespace verbalynx::curl;
+
+    if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
+    {
+        curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
+        curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
+
+        if (proxy.requiresAuthentication)
+        {
+            curl.setopt (handle, optProxyAuth, authBasic);
+            curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
+            curl.setopt (handle, optProxyPassword, proxy.password.toRawUTF8());
+        }
+    }
+}
+
+void HttpTransport::prepareConnection (const juce::String& url)
+{
+    using namespace verbalynx::curl;
+
+    if (handle == nullptr)
+        return;
+
+    verbalynx::timing::mark ("warm-up-start");
+    curl.setopt (handle, optUrl, url.toRawUTF8());
+    curl.setopt (handle, optNoBody, 1L);
+    curl.setopt (handle, optFollowLocation, 0L);
+    curl.setopt (handle, optWriteFunction, &discardBody);
+    curl.setopt (handle, optWriteData, nullptr);
+    curl.setopt (handle, optTimeout, juce::jmin (limits.warmUp, limits.connect));
+    curl.setopt (handle, optConnectTimeout, juce::jmin (limits.warmUp, limits.connect));
+    curl.setopt (handle, optUserAgent, userAgent);
+
+    applyProxy();
+
+    curl.perform (handle);
+    verbalynx::timing::mark ("warm-up-end");
 }

@@ -1,5 +1,7 @@
 #include "engine/OffThreadHttpClient.h"
 
+#include "engine/TimingLog.h"
+
 namespace verbalynx
 {
 OffThreadHttpClient::OffThreadHttpClient (HttpClient& innerClient, RequestWait& requestWait)
@@ -29,6 +31,7 @@ juce::String OffThreadHttpClient::get (const juce::String& requestUrl, const juc
     }
 
     inFlight = true;
+    timing::mark ("request-asked");
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -52,8 +55,24 @@ juce::String OffThreadHttpClient::get (const juce::String& requestUrl, const juc
         code = resultCode;
     }
 
+    timing::mark ("request-answered");
     inFlight = false;
     return answer;
+}
+
+void OffThreadHttpClient::prepareConnection (const juce::String& connectionUrl)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (pending || working || warmUpPending)
+            return;
+
+        warmUpUrl = connectionUrl;
+        warmUpPending = true;
+    }
+
+    wake.notify_one();
 }
 
 void OffThreadHttpClient::work()
@@ -62,13 +81,28 @@ void OffThreadHttpClient::work()
 
     for (;;)
     {
-        wake.wait (guard, [this] { return pending || stopping; });
+        wake.wait (guard, [this] { return pending || warmUpPending || stopping; });
 
         if (! pending)
-            return;
+        {
+            if (stopping)
+                return;
 
+            const juce::String connectionUrl = warmUpUrl;
+            warmUpPending = false;
+            working = true;
+            guard.unlock();
+            inner.prepareConnection (connectionUrl);
+            guard.lock();
+            working = false;
+            continue;
+        }
+
+        // A request comes first; a warm-up asked for before it is moot.
+        warmUpPending = false;
         const juce::String requestUrl = url, requestReferer = referer;
         juce::MemoryBlock* const requestSink = sink;
+        working = true;
         guard.unlock();
 
         int code = transportRequestFailed;
@@ -78,6 +112,7 @@ void OffThreadHttpClient::work()
         body = std::move (answer);
         resultCode = code;
         pending = false;
+        working = false;
         guard.unlock();
 
         wait.signalDone();

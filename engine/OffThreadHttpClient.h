@@ -47,6 +47,10 @@ public:
     juce::String get (const juce::String& url, const juce::String& referer,
                       int& resultCode, juce::MemoryBlock* sink = nullptr) override;
 
+    // Hands the warm-up to the worker and returns at once; a request made
+    // meanwhile runs once it is over. Dropped while the worker is busy.
+    void prepareConnection (const juce::String& url) override;
+
 private:
     void work();
 
@@ -56,8 +60,8 @@ private:
 
     std::mutex lock;
     std::condition_variable wake;
-    bool pending = false, stopping = false;
-    juce::String url, referer, body;
+    bool pending = false, stopping = false, warmUpPending = false, working = false;
+    juce::String url, referer, body, warmUpUrl;
     juce::MemoryBlock* sink = nullptr;
     int resultCode = transportRequestFailed;
 

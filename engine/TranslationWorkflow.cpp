@@ -196,6 +196,11 @@ TranslationWorkflow::TranslationWorkflow (HttpClient& transportToUse, const Lang
 {
 }
 
+void TranslationWorkflow::prepareConnection()
+{
+    transport.prepareConnection (endpoints.serviceBase + "/");
+}
+
 void TranslationWorkflow::translateCapturedText (TranslationState& state, const WorkflowOptions& options,
                                                  WindowHandle foregroundWindowAtCapture)
 {

@@ -14,7 +14,7 @@
 // a bare, hidden popup window of the bubble's size (shown and painted). It
 // prints "copy-round-trip MEDIAN WORST" and "popup-show MEDIAN WORST" in ms.
 //
-// "requests LIBCURL URL RUNS" makes RUNS GET requests to URL through that
+// "requests LIBCURL URL RUNS [REFERER]" makes RUNS GET requests to URL through that
 // libcurl DLL, once over one handle (its connection kept between requests)
 // and once with a new handle each time, and prints for each way the median
 // of libcurl's own time marks (connected, request sent, first byte, done),
@@ -278,7 +278,7 @@ using CurlGetinfo = int (*) (void*, int, ...);
 
 size_t discard (char*, size_t size, size_t count, void*) { return size * count; }
 
-int measureRequests (const wchar_t* library, const wchar_t* url, int runs)
+int measureRequests (const wchar_t* library, const wchar_t* url, int runs, const wchar_t* referer)
 {
     const HMODULE curl = LoadLibraryW (library);
     if (curl == nullptr)
@@ -292,10 +292,11 @@ int measureRequests (const wchar_t* library, const wchar_t* url, int runs)
     if (init == nullptr || setopt == nullptr || perform == nullptr || cleanup == nullptr || getinfo == nullptr)
         return 1;
 
-    char utf8Url[2048] = {};
+    char utf8Url[2048] = {}, utf8Referer[1024] = {};
     WideCharToMultiByte (CP_UTF8, 0, url, -1, utf8Url, sizeof (utf8Url) - 1, nullptr, nullptr);
+    WideCharToMultiByte (CP_UTF8, 0, referer, -1, utf8Referer, sizeof (utf8Referer) - 1, nullptr, nullptr);
 
-    constexpr int optUrl = 10002, optWriteFunction = 20011;
+    constexpr int optUrl = 10002, optWriteFunction = 20011, optReferer = 10016;
     constexpr int infoConnect = 0x600000 + 52, infoPretransfer = 0x600000 + 53, infoStart = 0x600000 + 54,
                   infoTotal = 0x600000 + 50, infoConnects = 0x200000 + 26;
 
@@ -311,6 +312,7 @@ int measureRequests (const wchar_t* library, const wchar_t* url, int runs)
                 handle = init();
 
             setopt (handle, optUrl, utf8Url);
+            setopt (handle, optReferer, utf8Referer);
             setopt (handle, optWriteFunction, &discard);
             const double before = nowMilliseconds();
             const int result = perform (handle);
@@ -367,8 +369,8 @@ int wmain (int argc, wchar_t** argv)
         return measureFloor (_wtoi (argv[2]));
 
     if (argc > 4 && std::wcscmp (argv[1], L"requests") == 0)
-        return measureRequests (argv[2], argv[3], _wtoi (argv[4]));
+        return measureRequests (argv[2], argv[3], _wtoi (argv[4]), argc > 5 ? argv[5] : L"");
 
-    std::fprintf (stderr, "usage: capture_helper copywindow X Y W H SECONDS TEXT... | floor RUNS | requests LIBCURL URL RUNS\n");
+    std::fprintf (stderr, "usage: capture_helper copywindow X Y W H SECONDS TEXT... | floor RUNS | requests LIBCURL URL RUNS [REFERER]\n");
     return 2;
 }
