@@ -89,6 +89,8 @@ MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
     // order of creation; the catalogues go with the cached settings, before
     // the file that they refer to. The input thread goes before the keyboard
     // rules that its hook calls.
+    if (keyboardPort != nullptr)
+        keyboardPort->sendFromThread (0);
     inputThread.reset();
     workflow.reset();
     requests.reset();
@@ -300,6 +302,7 @@ int MainWinVerbalynxComponent::installHooks()
     userActivity.reset (new UserActivity { supervision, hookLibrary });
     inputThread = std::make_unique<InputThread> (*keyboardHook, *userActivity, supervision);
     inputThread->start();
+    keyboardPort->sendFromThread (inputThread->threadId());
 
     // 9. The library's message hook, in every GUI thread.
     messageHookHandle = SetWindowsHookExW (WH_CALLWNDPROC, hookLibrary.messageProc(), hookLibrary.handle(), 0);
@@ -380,6 +383,7 @@ void MainWinVerbalynxComponent::removeHooks()
         if (capture.captureInProgress)
             captureController->restoreBusyPointer();
 
+        keyboardPort->sendFromThread (0);
         inputThread.reset();
         unhook (messageHookHandle);
 
@@ -563,12 +567,6 @@ void MainWinVerbalynxComponent::setGlyphHeightFactor (float factor)
 }
 
 //==============================================================================
-void MainWinVerbalynxComponent::captureStarted()
-{
-    if (workflow != nullptr)
-        workflow->prepareConnection();
-}
-
 void MainWinVerbalynxComponent::translateCapturedText (const juce::String& text, WindowHandle foregroundWindowAtCapture)
 {
     if (workflow == nullptr)

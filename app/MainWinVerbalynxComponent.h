@@ -168,7 +168,6 @@ private:
     void setGlyphHeightFactor (float factor) override;
 
     // CaptureHost
-    void captureStarted() override;
     void translateCapturedText (const juce::String& text, verbalynx::WindowHandle foregroundWindowAtCapture) override;
     bool translationGoesToClipboard() override;
     void showSettings() override;

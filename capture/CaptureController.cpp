@@ -230,10 +230,7 @@ std::intptr_t CaptureController::trigger (std::intptr_t lParam)
     const ClipboardWrite written = clipboard.writeText (hook::CLIPBOARD_SENTINEL);
 
     if (written == ClipboardWrite::written)
-    {
-        host.captureStarted();
         return 1;
-    }
 
     if (written == ClipboardWrite::failed && ! host.translationGoesToClipboard())
     {

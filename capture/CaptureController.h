@@ -57,8 +57,6 @@ class CaptureHost
 {
 public:
     virtual ~CaptureHost() = default;
-    // A capture has begun; a selection may follow within moments.
-    virtual void captureStarted() = 0;
     // Hands the selection to the translation workflow.
     virtual void translateCapturedText (const juce::String& text, WindowHandle foregroundWindowAtCapture) = 0;
     // "CopyTranslatedTextToClipboard" or "SubstituteSelectedTextWithTranslation":

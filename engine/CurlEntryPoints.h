@@ -41,12 +41,10 @@ enum Option : int
     optLowSpeedLimit    = 19,
     optLowSpeedTime     = 20,
     optHeader           = 42,
-    optNoBody           = 44,
     optFollowLocation   = 52,
     optProxyPort        = 59,
     optMaxRedirs        = 68,
     optConnectTimeout   = 78,
-    optHttpGet          = 80,
     optProxyAuth        = 111,
     optProxyUsername    = 10175,
     optProxyPassword    = 10176
@@ -57,9 +55,9 @@ inline constexpr long authBasic = 1;
 // curl_easy_getinfo: microseconds as curl_off_t, and a long.
 enum Info : int
 {
-    infoConnectTime      = 0x600000 + 52,
+    infoConnectTime       = 0x600000 + 52,
     infoStartTransferTime = 0x600000 + 54,
-    infoNewConnections   = 0x200000 + 26
+    infoNewConnections    = 0x200000 + 26
 };
 } // namespace curl
 } // namespace verbalynx

@@ -25,10 +25,5 @@ public:
     // The HTTP status is not looked at: an error page is a body like any other.
     virtual juce::String get (const juce::String& url, const juce::String& referer,
                               int& resultCode, juce::MemoryBlock* sink = nullptr) = 0;
-
-    // Requests to `url`'s server are about to come: open a connection to it
-    // now, if there is none, so the first of them need not wait for one.
-    // Without effect on what the requests answer; does nothing by default.
-    virtual void prepareConnection (const juce::String& url) { juce::ignoreUnused (url); }
 };
 } // namespace verbalynx

@@ -45,11 +45,6 @@ size_t appendToBlock (char* data, size_t size, size_t count, void* stream)
     const size_t bytes = size * count;
     return static_cast<juce::MemoryOutputStream*> (stream)->write (data, bytes) ? bytes : 0;
 }
-
-size_t discardBody (char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
 } // namespace
 
 HttpTransport::HttpTransport (const verbalynx::CurlEntryPoints& entryPoints, const verbalynx::TransportTimeLimits& timeLimits)
@@ -81,14 +76,24 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     // libcurl copies every string option, so the UTF-8 buffers need only
     // live until the call returns.
     curl.setopt (handle, optUrl, url.toRawUTF8());
-    curl.setopt (handle, optHttpGet, 1L); // also after a warm-up's HEAD
     curl.setopt (handle, optHeader, 0L);
     curl.setopt (handle, optFollowLocation, 1L);
     curl.setopt (handle, optMaxRedirs, limits.redirects);
     curl.setopt (handle, optWriteFunction, &appendToBlock);
     curl.setopt (handle, optWriteData, &received);
 
-    applyProxy();
+    if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
+    {
+        curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
+        curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
+
+        if (proxy.requiresAuthentication)
+        {
+            curl.setopt (handle, optProxyAuth, authBasic);
+            curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
+            curl.setopt (handle, optProxyPassword, proxy.password.toRawUTF8());
+        }
+    }
 
     curl.setopt (handle, optReferer, referer.toRawUTF8());
     curl.setopt (handle, optUserAgent, userAgent);
@@ -137,45 +142,4 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     }
 
     return verbalynx::textFromUtf8Bytes (response.getData(), response.getSize());
-}
-
-void HttpTransport::applyProxy()
-{
-    using namespace verbalynx::curl;
-
-    if (proxy.useProxy && proxy.host.isNotEmpty() && proxy.port.isNotEmpty())
-    {
-        curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
-        curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
-
-        if (proxy.requiresAuthentication)
-        {
-            curl.setopt (handle, optProxyAuth, authBasic);
-            curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
-            curl.setopt (handle, optProxyPassword, proxy.password.toRawUTF8());
-        }
-    }
-}
-
-void HttpTransport::prepareConnection (const juce::String& url)
-{
-    using namespace verbalynx::curl;
-
-    if (handle == nullptr)
-        return;
-
-    verbalynx::timing::mark ("warm-up-start");
-    curl.setopt (handle, optUrl, url.toRawUTF8());
-    curl.setopt (handle, optNoBody, 1L);
-    curl.setopt (handle, optFollowLocation, 0L);
-    curl.setopt (handle, optWriteFunction, &discardBody);
-    curl.setopt (handle, optWriteData, nullptr);
-    curl.setopt (handle, optTimeout, juce::jmin (limits.warmUp, limits.connect));
-    curl.setopt (handle, optConnectTimeout, juce::jmin (limits.warmUp, limits.connect));
-    curl.setopt (handle, optUserAgent, userAgent);
-
-    applyProxy();
-
-    curl.perform (handle);
-    verbalynx::timing::mark ("warm-up-end");
 }

@@ -40,7 +40,6 @@ struct TransportTimeLimits
     // Redirects followed before the request fails: a server that redirects
     // in a circle must not hold the request until its time limit.
     long redirects = 20;
-    long warmUp = 2;        // overall, for a connection's warm-up
 };
 } // namespace verbalynx
 
@@ -68,21 +67,11 @@ public:
     juce::String get (const juce::String& url, const juce::String& referer,
                       int& resultCode, juce::MemoryBlock* sink = nullptr) override;
 
-    // A HEAD request to `url` over the kept handle: libcurl keeps its
-    // connection for the requests that follow. Servers close idle
-    // connections after some seconds, so without it the first request of
-    // every capture would open one (a round trip to the server; under Wine
-    // several milliseconds even on loopback). Bounded by a short time limit;
-    // its answer and its failure change nothing.
-    void prepareConnection (const juce::String& url) override;
-
     // Loaded by applyProxySettings before the first request. The options are
     // set on the reused handle and never cleared, so a change needs a restart.
     verbalynx::ProxySettings proxy;
 
 private:
-    void applyProxy();
-
     verbalynx::CurlEntryPoints curl;
     verbalynx::TransportTimeLimits limits;
     bool firstRequestPending = true;

@@ -60,49 +60,19 @@ juce::String OffThreadHttpClient::get (const juce::String& requestUrl, const juc
     return answer;
 }
 
-void OffThreadHttpClient::prepareConnection (const juce::String& connectionUrl)
-{
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-
-        if (pending || working || warmUpPending)
-            return;
-
-        warmUpUrl = connectionUrl;
-        warmUpPending = true;
-    }
-
-    wake.notify_one();
-}
-
 void OffThreadHttpClient::work()
 {
     std::unique_lock<std::mutex> guard (lock);
 
     for (;;)
     {
-        wake.wait (guard, [this] { return pending || warmUpPending || stopping; });
+        wake.wait (guard, [this] { return pending || stopping; });
 
         if (! pending)
-        {
-            if (stopping)
-                return;
+            return;
 
-            const juce::String connectionUrl = warmUpUrl;
-            warmUpPending = false;
-            working = true;
-            guard.unlock();
-            inner.prepareConnection (connectionUrl);
-            guard.lock();
-            working = false;
-            continue;
-        }
-
-        // A request comes first; a warm-up asked for before it is moot.
-        warmUpPending = false;
         const juce::String requestUrl = url, requestReferer = referer;
         juce::MemoryBlock* const requestSink = sink;
-        working = true;
         guard.unlock();
 
         int code = transportRequestFailed;
@@ -112,7 +82,6 @@ void OffThreadHttpClient::work()
         body = std::move (answer);
         resultCode = code;
         pending = false;
-        working = false;
         guard.unlock();
 
         wait.signalDone();

@@ -47,10 +47,6 @@ public:
     juce::String get (const juce::String& url, const juce::String& referer,
                       int& resultCode, juce::MemoryBlock* sink = nullptr) override;
 
-    // Hands the warm-up to the worker and returns at once; a request made
-    // meanwhile runs once it is over. Dropped while the worker is busy.
-    void prepareConnection (const juce::String& url) override;
-
 private:
     void work();
 
@@ -60,8 +56,8 @@ private:
 
     std::mutex lock;
     std::condition_variable wake;
-    bool pending = false, stopping = false, warmUpPending = false, working = false;
-    juce::String url, referer, body, warmUpUrl;
+    bool pending = false, stopping = false;
+    juce::String url, referer, body;
     juce::MemoryBlock* sink = nullptr;
     int resultCode = transportRequestFailed;
 

@@ -196,11 +196,6 @@ TranslationWorkflow::TranslationWorkflow (HttpClient& transportToUse, const Lang
 {
 }
 
-void TranslationWorkflow::prepareConnection()
-{
-    transport.prepareConnection (endpoints.serviceBase + "/");
-}
-
 void TranslationWorkflow::translateCapturedText (TranslationState& state, const WorkflowOptions& options,
                                                  WindowHandle foregroundWindowAtCapture)
 {

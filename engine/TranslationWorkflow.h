@@ -91,10 +91,6 @@ public:
     void translateCapturedText (TranslationState& state, const WorkflowOptions& options,
                                 WindowHandle foregroundWindowAtCapture);
 
-    // A capture has begun: its requests go to the service soon. Lets the
-    // transport open its connection meanwhile.
-    void prepareConnection();
-
 private:
     HttpClient& transport;
     const LanguageLookup& languages;

@@ -100,7 +100,6 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     void startCursorTimeout (int ms) override { cursorTimeoutMs = ms; cursorRunning = true; }
     void stopCursorTimeout() override { cursorRunning = false; }
 
-    void captureStarted() override { ++capturesStarted; }
     void translateCapturedText (const juce::String& text, WindowHandle fg) override
     {
         translated.add (text);
@@ -145,7 +144,6 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     int settingsShown = 0, settingsFileOpened = 0, mainHidden = 0, bubbleHidden = 0;
     int notified = 0;
     std::vector<Sent> notifications;
-    int capturesStarted = 0;
     std::map<std::uint16_t, bool> keyState;
     std::function<void (const Sent&)> whileSending;
     std::function<void (const juce::String&)> onTranslate;
@@ -198,8 +196,6 @@ TEST (CaptureController, SelectionIsCapturedAndHandedOn)
     EXPECT_EQ (rig.capture.clipboardBackup.text, "user text");
     EXPECT_EQ (rig.desktop.captureTimeoutMs, 500);
     EXPECT_TRUE (rig.desktop.captureRunning);
-    // The workflow may open its connection while the application copies.
-    EXPECT_EQ (rig.desktop.capturesStarted, 1);
 
     rig.applicationCopies ("Guten Morgen");
 
@@ -720,7 +716,6 @@ TEST (CaptureController, ABusyClipboardAtTheTriggerIsLeftAlone)
     EXPECT_FALSE (rig.capture.captureInProgress);
     EXPECT_FALSE (rig.desktop.captureRunning);
     EXPECT_TRUE (rig.keyboard.sent.empty());
-    EXPECT_EQ (rig.desktop.capturesStarted, 0);
     // It was waited for, in short pauses, for a bounded time.
     EXPECT_EQ (rig.desktop.clip.pauses.size(), 24u);
 }

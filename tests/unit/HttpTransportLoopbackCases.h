@@ -223,25 +223,3 @@ TEST_F (HttpTransportLoopback, ProxyCredentialsOnlyWithTheirFlag)
         EXPECT_EQ (heads[0].find ("s3cret"), std::string::npos);
     }
 }
-
-TEST_F (HttpTransportLoopback, WarmUpAsksForTheHeadOnlyAndTheNextRequestGetsItsBody)
-{
-    LoopbackHttpServer server (verbalynx::test::httpResponse ("200 OK", "the body"));
-    ASSERT_TRUE (server.isListening());
-    auto transport = makeTransport();
-
-    transport->prepareConnection (server.url ("/"));
-    int code = -1;
-    EXPECT_EQ (transport->get (server.url ("/q"), referer, code), "the body");
-    EXPECT_EQ (code, verbalynx::transportOk);
-
-    const auto heads = server.requests();
-    ASSERT_EQ (heads.size(), 2u);
-    EXPECT_EQ (heads[0].rfind ("HEAD / HTTP/1.1\r\n", 0), 0u) << heads[0];
-    EXPECT_EQ (heads[1].rfind ("GET /q HTTP/1.1\r\n", 0), 0u) << heads[1];
-
-    // A server that is not there costs the warm-up nothing but its failure.
-    auto nowhere = makeTransport();
-    nowhere->prepareConnection ("http://127.0.0.1:" + juce::String (verbalynx::test::unusedLoopbackPort()) + "/");
-    EXPECT_TRUE (nowhere->isFirstRequestPending());
-}

@@ -24,8 +24,6 @@
  static_assert (int (verbalynx::curl::optLowSpeedLimit) == int (CURLOPT_LOW_SPEED_LIMIT));
  static_assert (int (verbalynx::curl::optLowSpeedTime) == int (CURLOPT_LOW_SPEED_TIME));
  static_assert (int (verbalynx::curl::optHeader) == int (CURLOPT_HEADER));
- static_assert (int (verbalynx::curl::optNoBody) == int (CURLOPT_NOBODY));
- static_assert (int (verbalynx::curl::optHttpGet) == int (CURLOPT_HTTPGET));
  static_assert (int (verbalynx::curl::optFollowLocation) == int (CURLOPT_FOLLOWLOCATION));
  static_assert (int (verbalynx::curl::optProxyPort) == int (CURLOPT_PROXYPORT));
  static_assert (int (verbalynx::curl::optMaxRedirs) == int (CURLOPT_MAXREDIRS));
@@ -65,8 +63,6 @@ std::string optionName (int option)
     {
         case curl::optUrl:            return "URL";
         case curl::optHeader:         return "HEADER";
-        case curl::optNoBody:         return "NOBODY";
-        case curl::optHttpGet:        return "HTTPGET";
         case curl::optFollowLocation: return "FOLLOWLOCATION";
         case curl::optMaxRedirs:      return "MAXREDIRS";
         case curl::optWriteFunction:  return "WRITEFUNCTION";
@@ -143,7 +139,7 @@ const CurlEntryPoints fakeEntryPoints { fakeInit, fakeSetopt, fakePerform, fakeC
 
 std::vector<std::string> baseOptions (const std::string& timeout)
 {
-    return { "URL=http://svc.test/q?x=1", "HTTPGET=1", "HEADER=0", "FOLLOWLOCATION=1", "MAXREDIRS=20", "WRITEFUNCTION=function", "WRITEDATA=buffer",
+    return { "URL=http://svc.test/q?x=1", "HEADER=0", "FOLLOWLOCATION=1", "MAXREDIRS=20", "WRITEFUNCTION=function", "WRITEDATA=buffer",
              "REFERER=http://home.test/index.htm", "USERAGENT=verbalynx-translator/1.1", "TIMEOUT=" + timeout,
              "CONNECTTIMEOUT=10", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=20" };
 }
@@ -204,7 +200,7 @@ TEST_F (HttpTransportOptions, ProxyOptionsNeedHostPortAndTheFlags)
 
         // The proxy options sit between the write buffer and the referer.
         auto expected = baseOptions ("3");
-        expected.insert (expected.begin() + 7, c.expected.begin(), c.expected.end());
+        expected.insert (expected.begin() + 6, c.expected.begin(), c.expected.end());
         EXPECT_EQ (fake.options, expected) << c.useProxy << c.auth << c.host << ":" << c.port;
     }
 }
@@ -220,11 +216,11 @@ TEST_F (HttpTransportOptions, ShortLimitHoldsUntilTheFirstSuccessThenRequestsSta
     EXPECT_TRUE (transport.isFirstRequestPending());
 
     get (transport, code);
-    EXPECT_EQ (fake.options[9], "TIMEOUT=3");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=3");
 
     fake.performResult = 0;
     get (transport, code);
-    EXPECT_EQ (fake.options[9], "TIMEOUT=3");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=3");
     EXPECT_FALSE (transport.isFirstRequestPending());
 
     get (transport, code);
@@ -232,14 +228,14 @@ TEST_F (HttpTransportOptions, ShortLimitHoldsUntilTheFirstSuccessThenRequestsSta
 
     juce::MemoryBlock sink;
     get (transport, code, &sink);
-    EXPECT_EQ (fake.options[9], "TIMEOUT=600"); // downloads: long, but stalls still end them
+    EXPECT_EQ (fake.options[8], "TIMEOUT=600"); // downloads: long, but stalls still end them
 
     fake.performResult = 28; // timed out
     get (transport, code);
     EXPECT_EQ (code, transportRequestFailed);
     EXPECT_FALSE (transport.isFirstRequestPending());
     get (transport, code);
-    EXPECT_EQ (fake.options[9], "TIMEOUT=20");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=20");
 }
 
 TEST_F (HttpTransportOptions, TimeLimitsAreConfigurable)
@@ -247,34 +243,10 @@ TEST_F (HttpTransportOptions, TimeLimitsAreConfigurable)
     HttpTransport transport (fakeEntryPoints, { 5, 4, 9, 99, 7 });
     int code = -1;
     get (transport, code);
-    EXPECT_EQ (fake.options[9], "TIMEOUT=5");
+    EXPECT_EQ (fake.options[8], "TIMEOUT=5");
     get (transport, code);
-    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 9, fake.options.end()),
+    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 8, fake.options.end()),
                (std::vector<std::string> { "TIMEOUT=9", "CONNECTTIMEOUT=4", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=7" }));
-}
-
-TEST_F (HttpTransportOptions, WarmUpIsAShortHeadRequestThatLeavesTheNextRequestWhole)
-{
-    HttpTransport transport (fakeEntryPoints, { 3, 10, 20, 600, 20, 20, 2 });
-    transport.proxy = { true, false, "proxy.lan", "3128", {}, {} };
-
-    fake.options.clear();
-    transport.prepareConnection ("http://svc.test/");
-    EXPECT_EQ (fake.options, (std::vector<std::string> { "URL=http://svc.test/", "NOBODY=1", "FOLLOWLOCATION=0",
-                                                         "WRITEFUNCTION=function", "WRITEDATA=buffer", "TIMEOUT=2",
-                                                         "CONNECTTIMEOUT=2", "USERAGENT=verbalynx-translator/1.1",
-                                                         "PROXY=proxy.lan", "PROXYPORT=3128" }));
-    EXPECT_EQ (fake.performs, 1);
-    // It is no request of the program's: the first one's short limit still holds.
-    EXPECT_TRUE (transport.isFirstRequestPending());
-
-    // The next request is a GET again, with its body.
-    fake.bodyChunks = { "the answer" };
-    int code = -1;
-    EXPECT_EQ (get (transport, code), "the answer");
-    auto expected = baseOptions ("3");
-    expected.insert (expected.begin() + 7, { "PROXY=proxy.lan", "PROXYPORT=3128" });
-    EXPECT_EQ (fake.options, expected);
 }
 
 TEST_F (HttpTransportOptions, TextStopsAtAZeroByteButTheSinkGetsEverything)

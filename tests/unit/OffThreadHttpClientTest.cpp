@@ -27,16 +27,8 @@ struct HeldTransport : HttpClient
         return answer;
     }
 
-    void prepareConnection (const juce::String& url) override
-    {
-        warmUpThread = std::this_thread::get_id();
-        urls.add ("warm up " + url);
-        warmUpStarted.signal();
-        EXPECT_TRUE (releaseWarmUp.wait (20000)) << "the warm-up was never let go";
-    }
-
-    juce::WaitableEvent started, release { true }, warmUpStarted, releaseWarmUp { true };
-    std::thread::id thread, warmUpThread;
+    juce::WaitableEvent started, release { true };
+    std::thread::id thread;
     juce::StringArray urls;
     int code = transportOk;
     juce::String answer = "the answer";
@@ -141,25 +133,4 @@ TEST (OffThreadHttpClient, ARequestFromInsideTheWaitIsRefused)
     EXPECT_EQ (nestedCode, transportRequestFailed);
     EXPECT_EQ (nestedAnswer, "");
     EXPECT_EQ (transport.urls, juce::StringArray ("http://svc.test/first from "));
-}
-
-TEST (OffThreadHttpClient, TheWarmUpRunsOnTheWorkerAndARequestWaitsForIt)
-{
-    HeldTransport transport;
-    transport.release.signal();
-    ServingWait wait;
-    OffThreadHttpClient client (transport, wait);
-
-    // The caller does not wait for the warm-up.
-    client.prepareConnection ("http://svc.test/");
-    ASSERT_TRUE (transport.warmUpStarted.wait (20000));
-    EXPECT_NE (transport.warmUpThread, std::this_thread::get_id());
-
-    // A second one while the first runs is dropped; a request waits for it.
-    client.prepareConnection ("http://other.test/");
-    wait.meanwhile = [&transport] { transport.releaseWarmUp.signal(); };
-    int code = -1;
-    EXPECT_EQ (client.get ("http://svc.test/a", "http://home.test/", code), "the answer");
-    EXPECT_EQ (code, transportOk);
-    EXPECT_EQ (transport.urls, juce::StringArray ("warm up http://svc.test/", "http://svc.test/a from http://home.test/"));
 }

@@ -39,7 +39,6 @@ struct Recorder : HookLibrary, CaptureTimers, CaptureHost
     void startCursorTimeout (int) override {}
     void stopCursorTimeout() override {}
 
-    void captureStarted() override {}
     void translateCapturedText (const juce::String& text, WindowHandle) override { translated.add (text); }
     bool translationGoesToClipboard() override { return false; }
     void showSettings() override {}
