@@ -72,6 +72,10 @@ void InputThread::run()
         noteInputThreadWork (flags, started, GetTickCount64());
     }
 
+    // Keys handed over but not sent: freed, not sent after the hooks are gone.
+    while (PeekMessageW (&message, nullptr, sendKeysThreadMessage, sendKeysThreadMessage, PM_REMOVE))
+        delete[] reinterpret_cast<INPUT*> (message.lParam);
+
     for (HHOOK* hook : { &keyboardHook, &mouseHook })
     {
         if (*hook != nullptr)
@@ -95,6 +99,10 @@ void InputThread::handleCommand (const MSG& message)
             answerWatchdogProbe (flags, 0, waited);
             break;
         }
+
+        case sendKeysThreadMessage:
+            sendHandedOverKeys (message);
+            break;
 
         case dropKeyboardHookMessage:
             // A thread timer: it fires here, whatever the GUI thread does.

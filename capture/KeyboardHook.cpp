@@ -197,6 +197,7 @@ void KeyboardHook::sendCopyKeystroke (bool readerFlag)
     add (keys::control, true);
     timing::mark ("copy-keys");
     port.sendKeys (sequence, count);
+    timing::mark ("copy-keys-sent");
 }
 
 void KeyboardHook::sendPasteKeystroke()

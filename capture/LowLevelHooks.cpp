@@ -1,6 +1,5 @@
 #include "capture/LowLevelHooks.h"
 
-#include <vector>
 
 #include "hooklib/HookProtocol.h"
 
@@ -30,20 +29,42 @@ auto timed (Work work)
 
 KeyboardPortWin32::KeyboardPortWin32 (HWND window) : mainWindow (window) {}
 
+void KeyboardPortWin32::sendFromThread (DWORD threadId)
+{
+    sendingThread = threadId;
+}
+
 void KeyboardPortWin32::sendKeys (const SyntheticKey* keys, int count)
 {
-    std::vector<INPUT> inputs (static_cast<size_t> (count));
+    if (count <= 0)
+        return;
+
+    auto* inputs = new INPUT[static_cast<size_t> (count)];
 
     for (int i = 0; i < count; ++i)
     {
-        INPUT& input = inputs[static_cast<size_t> (i)];
+        INPUT& input = inputs[i];
         input = {};
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = keys[i].virtualKey;
         input.ki.dwFlags = keys[i].up ? KEYEVENTF_KEYUP : 0;
     }
 
-    SendInput (static_cast<UINT> (count), inputs.data(), sizeof (INPUT));
+    const DWORD thread = sendingThread;
+
+    if (thread != 0 && thread != GetCurrentThreadId()
+        && PostThreadMessageW (thread, sendKeysThreadMessage, static_cast<WPARAM> (count), reinterpret_cast<LPARAM> (inputs)))
+        return;
+
+    SendInput (static_cast<UINT> (count), inputs, sizeof (INPUT));
+    delete[] inputs;
+}
+
+void sendHandedOverKeys (const MSG& message)
+{
+    auto* inputs = reinterpret_cast<INPUT*> (message.lParam);
+    SendInput (static_cast<UINT> (message.wParam), inputs, sizeof (INPUT));
+    delete[] inputs;
 }
 
 void KeyboardPortWin32::setKeyStateDown (std::uint16_t virtualKey, bool down)

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "capture/HookWatchdog.h"
 #include "capture/KeyboardHook.h"
 
@@ -15,6 +17,13 @@ class KeyboardPortWin32 : public KeyboardPort
 public:
     explicit KeyboardPortWin32 (HWND mainWindow);
 
+    // Synthetic keys go out from this thread (the input thread) once named:
+    // a call from any other thread hands them over and returns at once. The
+    // system runs them through the hook of that thread, so no other thread
+    // waits for the hook (under Wine SendInput waits for every low-level hook
+    // of its events). Without a thread, or when it is gone, they go out here.
+    void sendFromThread (DWORD threadId);
+
     void sendKeys (const SyntheticKey* keys, int count) override;
     void setKeyStateDown (std::uint16_t virtualKey, bool down) override;
     void postToMainWindow (unsigned message, std::uintptr_t wParam) override;
@@ -22,7 +31,15 @@ public:
     bool mainWindowIsForeground() override;
 
     HWND mainWindow;
+    std::atomic<DWORD> sendingThread { 0 };
 };
+
+// The input thread's message that carries keys handed over by
+// KeyboardPortWin32 (wParam: their number, lParam: an INPUT array of new[]).
+inline constexpr UINT sendKeysThreadMessage = WM_APP + 3;
+
+// Sends the keys of that message and frees them.
+void sendHandedOverKeys (const MSG& message);
 
 // What the mouse hook needs: every mouse event is user activity.
 struct UserActivity

@@ -89,7 +89,10 @@ served=$(tail -n +"$((served_before + 1))" "$service_log" | awk '$3 == "GET" && 
 tr -d '\r' < "$log" | awk -v copyFloor="$copy_floor" -v popupFloor="$popup_floor" -v served="$served" '
     BEGIN { k = split(served, lines, "\n"); for (j = 1; j <= k; j++) { split(lines[j], f, " "); servedTime[j] = f[2] } }
     $1 == "hotkey-release" { start = $2; waiting = 0; n++; r = 0 }
-    $1 == "copy-keys"      { copy[n] = $2 - start }
+    $1 == "copy-keys"      { copy[n] = $2 - start; copyAt = $2 }
+    $1 == "copy-keys-sent" { sendInput[n] = $2 - copyAt }
+    $1 == "warm-up-start"  { warmFrom = $2 }
+    $1 == "warm-up-end"    { warm[n] = $2 - warmFrom }
     $1 == "text-captured"  { captured[n] = $2 - start }
     $1 == "request-asked"  { asked = $2; r++; gui = 1 }
     $1 == "request-start"  { begun = $2; if (! gui) r++ }
@@ -118,7 +121,11 @@ tr -d '\r' < "$log" | awk -v copyFloor="$copy_floor" -v popupFloor="$popup_floor
         report("service: waiting for its answers", serviceWait)
         report("hotkey release to bubble shown, all in", shown)
         report("  steps: hotkey release to sending the copy keys", copy)
+        if (length(sendInput) > 0)
+            report("  steps: the GUI thread sending the copy keys", sendInput)
         report("  steps: hotkey release to the selected text read", captured)
+        if (length(warm) > 0)
+            report("  alongside: the connection'"'"'s warm-up on the worker", warm)
         printf "%-62s median %5.1f ms\n", "floor: notepad'"'"'s copy round trip", copyFloor
         printf "%-62s median %5.1f ms\n", "floor: a bare popup shown", popupFloor
         report("client: own time above the floor", above)

@@ -176,6 +176,15 @@ TEST (InputThread, HooksAreServedWhileTheGuiThreadHandlesNothing)
     // Its command waits in this thread's queue, in order behind the key-state marks.
     EXPECT_TRUE (pumpUntil ([] { return ! commands.empty(); }));
     EXPECT_EQ (commands, (std::vector<UINT_PTR> { hook::CMD_CAPTURE }));
+
+    // Keys handed over to the input thread go out from there, and this
+    // thread does not wait for them.
+    rig.capture.captureInProgress = false;
+    rig.port.sendFromThread (rig.input->threadId());
+    rig.tapHotkey();
+    EXPECT_TRUE (waitWithoutPumping ([&] { return rig.capture.captureInProgress.load(); }));
+    EXPECT_TRUE (pumpUntil ([] { return commands.size() == 2; }));
+    rig.port.sendFromThread (0);
 }
 
 TEST (InputThread, AnswersTheWatchdogsProbeByItself)
