@@ -91,8 +91,6 @@ tr -d '\r' < "$log" | awk -v copyFloor="$copy_floor" -v popupFloor="$popup_floor
     $1 == "hotkey-release" { start = $2; waiting = 0; n++; r = 0 }
     $1 == "copy-keys"      { copy[n] = $2 - start; copyAt = $2 }
     $1 == "copy-keys-sent" { sendInput[n] = $2 - copyAt }
-    $1 == "warm-up-start"  { warmFrom = $2 }
-    $1 == "warm-up-end"    { warm[n] = $2 - warmFrom }
     $1 == "text-captured"  { captured[n] = $2 - start }
     $1 == "request-asked"  { asked = $2; r++; gui = 1 }
     $1 == "request-start"  { begun = $2; if (! gui) r++ }
@@ -124,8 +122,6 @@ tr -d '\r' < "$log" | awk -v copyFloor="$copy_floor" -v popupFloor="$popup_floor
         if (length(sendInput) > 0)
             report("  steps: the GUI thread sending the copy keys", sendInput)
         report("  steps: hotkey release to the selected text read", captured)
-        if (length(warm) > 0)
-            report("  alongside: the connection'"'"'s warm-up on the worker", warm)
         printf "%-62s median %5.1f ms\n", "floor: notepad'"'"'s copy round trip", copyFloor
         printf "%-62s median %5.1f ms\n", "floor: a bare popup shown", popupFloor
         report("client: own time above the floor", above)
