@@ -8,7 +8,7 @@
 # runs after the program's: it sees a move only once the program let it pass.
 e2e_open_input_window() {
     wine64 "$VERBALYNX_PROBE" inputwindow 800 650 300 200 "$2" > "$1" 2>/dev/null &
-    E2E_PIDS+=("$!")
+    e2e_track "$!"
     input_ready() { grep -q '^ready' "$1"; }
     e2e_wait_for 20 input_ready "$1" || e2e_fail "the input window did not open"
 }
