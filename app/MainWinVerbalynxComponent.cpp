@@ -11,6 +11,8 @@
 #include "capture/CheckHookThread.h"
 #include "capture/ClipboardWin32.h"
 #include "capture/Hotkeys.h"
+#include "capture/InputThread.h"
+#include "capture/CaptureTestSeams.h"
 #include "capture/LowLevelHooks.h"
 #include "capture/WindowsVersion.h"
 #include "settings/CTabbedComponent.h"
@@ -85,7 +87,11 @@ MainWinVerbalynxComponent::~MainWinVerbalynxComponent()
 {
     // The companions that the tear-down has not released yet, in reverse
     // order of creation; the catalogues go with the cached settings, before
-    // the file that they refer to.
+    // the file that they refer to. The input thread goes before the keyboard
+    // rules that its hook calls.
+    if (keyboardPort != nullptr)
+        keyboardPort->sendFromThread (0);
+    inputThread.reset();
     workflow.reset();
     requests.reset();
     requestWait.reset();
@@ -289,24 +295,23 @@ int MainWinVerbalynxComponent::installHooks()
     writeResourceToFile (resourceType::rcData, resourceBusyCursor, cursor);
     hookLibrary.setHwnd (window, cursor);
 
-    // 6.-8. The keyboard-hook state and the two low-level hooks.
-    keyboardState = {};
+    // 6.-8. The keyboard-hook state and the two low-level hooks, on the
+    // input thread.
     keyboardState.hotkeyVirtualKey = keys::leftWin;
-    keyboardState.heartbeatVirtualKey = static_cast<std::uint16_t> (hook::heartbeatKeyFor (runsUnderWine()));
     capture.captureInProgress = false;
     supervision.heartbeatSeen = false;
     userActivity.reset (new UserActivity { supervision, hookLibrary });
-    keyboardHookProcedure (-1, 0, reinterpret_cast<LPARAM> (keyboardHook.get()));
-    mouseHookProcedure (-1, 0, reinterpret_cast<LPARAM> (userActivity.get()));
-    keyboardHookHandle = installLowLevelHook (WH_KEYBOARD_LL, keyboardHookProcedure);
-    mouseHookHandle = installLowLevelHook (WH_MOUSE_LL, mouseHookProcedure);
+    inputThread = std::make_unique<InputThread> (*keyboardHook, *userActivity, supervision);
+    inputThread->start();
+    keyboardPort->sendFromThread (inputThread->threadId());
 
     // 9. The library's message hook, in every GUI thread.
     messageHookHandle = SetWindowsHookExW (WH_CALLWNDPROC, hookLibrary.messageProc(), hookLibrary.handle(), 0);
 
     // 10. The watchdog.
     watchdog = std::make_unique<CCheckHookThread> (window, supervision, hookLibrary, settingsFile->properties(), isWow64,
-                                                   [this] { return restartProgram(); });
+                                                   [this] { return restartProgram(); },
+                                                   [input = inputThread.get()] { input->probe(); });
 
     // 11. Monitor power: notifications on Vista and later, else the CBT hook.
     if (isVistaOrLater())
@@ -323,29 +328,11 @@ int MainWinVerbalynxComponent::installHooks()
     }
 
     hooksInstalled = true;
-    dropKeyboardHookLaterForTests();
+
+    if (const int delay = keyboardHookDropDelayForTests())
+        inputThread->dropKeyboardHookAfter (delay);
+
     return 0;
-}
-
-// The end-to-end test of the watchdog needs a keyboard hook that the system
-// dropped without telling us. VERBALYNX_TEST_DROP_KEYBOARD_HOOK_MS asks for
-// exactly that after the given delay. The variable is removed from our
-// environment first, so the program that the restart starts keeps its hook.
-void MainWinVerbalynxComponent::dropKeyboardHookLaterForTests()
-{
-    const wchar_t* name = L"VERBALYNX_TEST_DROP_KEYBOARD_HOOK_MS";
-    wchar_t value[16] = {};
-    const DWORD length = GetEnvironmentVariableW (name, value, 16);
-
-    if (length == 0 || length >= 16)
-        return;
-
-    SetEnvironmentVariableW (name, nullptr);
-    const int delay = juce::String (value).getIntValue();
-    const HHOOK hook = static_cast<HHOOK> (keyboardHookHandle);
-
-    if (delay > 0 && hook != nullptr)
-        juce::Timer::callAfterDelay (delay, [hook] { UnhookWindowsHookEx (hook); });
 }
 
 void MainWinVerbalynxComponent::applyHotkey()
@@ -397,8 +384,8 @@ void MainWinVerbalynxComponent::removeHooks()
         if (capture.captureInProgress)
             captureController->restoreBusyPointer();
 
-        unhook (keyboardHookHandle);
-        unhook (mouseHookHandle);
+        keyboardPort->sendFromThread (0);
+        inputThread.reset();
         unhook (messageHookHandle);
 
         hookLibrary.unload();
@@ -567,7 +554,7 @@ juce::String MainWinVerbalynxComponent::languageDisplayName (int index) const
 
 void MainWinVerbalynxComponent::setBubbleShown (bool shown)
 {
-    keyboardState.bubbleShown = shown;
+    keyboardState.setBubbleShown (shown);
 }
 
 float MainWinVerbalynxComponent::glyphHeightFactor() const
@@ -670,6 +657,9 @@ ScreenPoint MainWinVerbalynxComponent::pointerPosition()
 
 void MainWinVerbalynxComponent::showResult (int x, int y, const juce::String& text, const juce::String& detectedCode, bool translated)
 {
+    // The result on screen is being replaced: an Escape meant for it, taken
+    // while the new one is being shown, must not hide the new one.
+    keyboardState.setBubbleShown (false);
     bubble->showResult (x, y, text, detectedCode, translated);
 }
 

@@ -37,6 +37,7 @@ class Clipboard;
 class CapturePortWin32;
 class KeyboardPortWin32;
 class CaptureWorkflowLink;
+class InputThread;
 struct UserActivity;
 } // namespace verbalynx
 
@@ -140,8 +141,7 @@ public:
     // --- Hook supervision --------------------------------------------------
     verbalynx::HookLibraryModule hookLibrary;
     std::unique_ptr<verbalynx::UserActivity> userActivity;
-    void* keyboardHookHandle = nullptr;
-    void* mouseHookHandle = nullptr;
+    std::unique_ptr<verbalynx::InputThread> inputThread; // the two low-level hooks
     void* messageHookHandle = nullptr;
     void* cbtHookHandle = nullptr;
     void* powerNotification = nullptr;
@@ -152,7 +152,6 @@ public:
 private:
     void writeAndLoadModules();
     verbalynx::UpdateCheck& updateChecker();
-    void dropKeyboardHookLaterForTests();
     void applyInterfaceFont();
     void hideToTray();
     void showSettingsTab();

@@ -60,7 +60,12 @@ MessageAnswer CaptureController::handleMessage (unsigned message, std::uintptr_t
         case messages::command:
             switch (wParam & 0xFFFF)
             {
-                case hook::CMD_CAPTURE:            return MessageAnswer::value (trigger (lParam));
+                case hook::CMD_CAPTURE:
+                {
+                    std::intptr_t result = 0;
+                    runStep ([&] { result = trigger (lParam); });
+                    return MessageAnswer::value (result);
+                }
                 case hook::CMD_SHOW_SETTINGS:      host.showSettings(); return MessageAnswer::value (1);
                 case hook::CMD_OPEN_SETTINGS_FILE: host.openSettingsFile(); return MessageAnswer::value (0);
                 default:                           return MessageAnswer::value (0);
@@ -92,16 +97,18 @@ MessageAnswer CaptureController::handleMessage (unsigned message, std::uintptr_t
             return MessageAnswer::value (1);
 
         case hook::MSG_DISMISS:
-            if (wParam != 0)
-                host.hideMainWindow();
-            else
-                host.hideBubble();
+            dismiss (wParam, lParam);
             return MessageAnswer::value (1);
 
         case hook::MSG_HEARTBEAT:
+            // The hook library saw it on its way here, which is what the
+            // watchdog asked; the keyboard's side is the input thread's.
+            return MessageAnswer::value (isTagged (lParam) ? 1 : 0);
+
+        case hook::MSG_KEY_STATE:
             if (! isTagged (lParam))
-                return MessageAnswer::value (0);
-            keyboard.sendHeartbeatKey();
+                return MessageAnswer::previous();
+            port.setKeyStateDown (static_cast<std::uint16_t> (wParam & 0xFFFF), (wParam & hook::keyStateDown) != 0);
             return MessageAnswer::value (1);
 
         case hook::MSG_COMPANION_ALIVE_A:
@@ -186,6 +193,10 @@ std::intptr_t CaptureController::trigger (std::intptr_t lParam)
         return 0;
     }
 
+    // A pointer still busy from an earlier capture goes back now; this
+    // capture's copy may show it in another window.
+    restoreBusyPointer();
+
     state.reinjectHotkeyOnTimeout = (lParam & 0xFFFF) == 0;
     state.awaitingSentinel = true;
     state.expectingSelection = true;
@@ -262,6 +273,32 @@ void CaptureController::restoreBackupAtExit()
         state.clipboardBackup.restore (clipboard);
 }
 
+template <typename Step>
+void CaptureController::runStep (Step step)
+{
+    // Reached from inside a step (a modal loop of it): part of that step.
+    if (stepRunning)
+    {
+        step();
+        return;
+    }
+
+    stepRunning = true;
+    step();
+
+    // Notices that came while the step waited. The clipboard is read afresh,
+    // so one look covers all of them: the latest state is what counts.
+    while (noticeDuringStep)
+    {
+        noticeDuringStep = false;
+
+        if (state.expectingSelection)
+            captureNotice (noticeWParam, noticeLParam);
+    }
+
+    stepRunning = false;
+}
+
 void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (wParam == hook::FORWARD_MARK)
@@ -273,6 +310,19 @@ void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t l
         return;
     }
 
+    if (stepRunning)
+    {
+        noticeDuringStep = true;
+        noticeWParam = wParam;
+        noticeLParam = lParam;
+        return;
+    }
+
+    runStep ([&] { captureNotice (wParam, lParam); });
+}
+
+void CaptureController::captureNotice (std::uintptr_t wParam, std::intptr_t lParam)
+{
     const WindowHandle main = port.mainWindow();
     const WindowHandle foreground = port.foregroundWindow();
     state.foregroundWindowAtCapture = foreground;
@@ -301,8 +351,12 @@ void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t l
     }
 
     juce::String text;
+    const bool read = clipboard.readText (text);
 
-    if (! clipboard.readText (text))
+    if (! state.expectingSelection)
+        return; // ended while the read waited
+
+    if (! read)
     {
         // Another program held the clipboard past the wait. While the
         // sentinel's own notification is due this may be it or someone
@@ -320,7 +374,10 @@ void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t l
 
     if (text.equalsIgnoreCase (hook::CLIPBOARD_SENTINEL))
     {
-        keyboard.sendCopyKeystroke (reader);
+        // Once per capture: a notice of the sentinel that comes again (a
+        // second notification of the same write) must not copy twice.
+        if (state.awaitingSentinel)
+            keyboard.sendCopyKeystroke (reader);
         return;
     }
 
@@ -355,11 +412,17 @@ void CaptureController::endCapture()
 
 void CaptureController::selectionCopied (WindowHandle windowUnderPointer)
 {
+    // Only the copy this capture asked for is announced. A notice at any other
+    // time (a second one, or one that comes while a translation waits) must
+    // not move the busy pointer: the window that shows it now would keep it.
+    if (! state.expectingSelection || state.awaitingSentinel || state.busyCursorWindow != nullptr)
+        return;
+
     timers.stopCaptureTimeout();
     state.busyCursorWindow = windowUnderPointer;
 
     // Not waited for: the application's thread would otherwise hold up the
-    // capture. The restore, sent later, still reaches that thread after it.
+    // capture. The restore goes the same way, so it comes after it.
     if (state.busyCursorWindow != nullptr)
         port.notifyWindow (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 1, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
     timers.startCursorTimeout (cursorTimeoutMilliseconds);
@@ -367,7 +430,29 @@ void CaptureController::selectionCopied (WindowHandle windowUnderPointer)
 
 void CaptureController::restoreBusyPointer()
 {
-    send (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 0, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+    // Queued, never sent with a time-out: a window that is busy or hung right
+    // now gets it once it answers again, instead of keeping the busy pointer
+    // (and its hit tests answered with "nowhere") until the next capture.
+    if (state.busyCursorWindow != nullptr)
+        port.notifyWindow (state.busyCursorWindow, hook::MSG_BUSY_CURSOR, 0, static_cast<std::intptr_t> (hook::MESSAGE_TAG));
+
+    state.busyCursorWindow = nullptr;
+}
+
+void CaptureController::dismiss (std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (wParam != 0)
+    {
+        host.hideMainWindow();
+        return;
+    }
+
+    // An Escape names the result that was on screen when it was pressed; a
+    // newer result shown since then stays.
+    const auto meant = static_cast<std::uint32_t> (lParam);
+
+    if (meant == 0 || meant == keyboard.state.bubbleOnScreen)
+        host.hideBubble();
 }
 
 void CaptureController::onCaptureTimeout()

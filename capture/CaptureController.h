@@ -32,8 +32,12 @@ public:
     // up on a hung or slow window (SendMessageTimeoutW, SMTO_ABORTIFHUNG).
     virtual std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     // The same without waiting for the answer (SendNotifyMessageW): the
-    // message still comes before anything this thread sends that window later.
+    // message still comes before anything this thread sends that window later,
+    // and it waits for a window that is busy or hung until it answers again.
     virtual void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // Sets or clears the "down" bit of a key in this (the GUI) thread's
+    // key-state table.
+    virtual void setKeyStateDown (std::uint16_t virtualKey, bool down) = 0;
 };
 
 // The two one-shot timers of a capture. CaptureTimersJuce is the real one.
@@ -99,6 +103,14 @@ MonitorPower decodeMonitorPower (std::uintptr_t wParam, const void* setting);
 // Obtains the selection of another application through the clipboard-viewer
 // chain and a synthetic copy. The main window's replacement window procedure
 // hands every message to handleMessage; the timers call the two timeouts.
+//
+// Several of its calls wait while this thread keeps handling what other
+// threads send it (a busy clipboard, a message to another program, the
+// copy keys, a delay-rendered format, the workflow's requests), so a
+// clipboard notice can arrive in the middle of a capture step. Steps never
+// run inside one another: such a notice is noted and looked at once the
+// step is over, when the capture still waits for a selection, and dropped
+// otherwise. One tap gives one capture.
 class CaptureController
 {
 public:
@@ -131,11 +143,15 @@ public:
     CaptureState& state;
 
 private:
+    template <typename Step>
+    void runStep (Step step);
     std::intptr_t trigger (std::intptr_t lParam);
     void abandonTrigger (bool forgetBackup);
     bool ensureFirstInChain();
     void registerAsViewer (WindowHandle viewerBefore);
     void clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam);
+    void captureNotice (std::uintptr_t wParam, std::intptr_t lParam);
+    void dismiss (std::uintptr_t wParam, std::intptr_t lParam);
     void selectionCopied (WindowHandle windowUnderPointer);
     void chainChanged (WindowHandle removed, WindowHandle successor);
     void monitorPowerChanged (MonitorPower power);
@@ -149,5 +165,10 @@ private:
     Clipboard& clipboard;
     CaptureTimers& timers;
     CaptureHost& host;
+
+    bool stepRunning = false;
+    bool noticeDuringStep = false;
+    std::uintptr_t noticeWParam = 0;
+    std::intptr_t noticeLParam = 0;
 };
 } // namespace verbalynx

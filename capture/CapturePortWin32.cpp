@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "capture/LowLevelHooks.h"
+
 namespace verbalynx
 {
 namespace
@@ -72,6 +74,11 @@ std::intptr_t CapturePortWin32::sendMessage (WindowHandle w, unsigned message, s
 void CapturePortWin32::notifyWindow (WindowHandle w, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     SendNotifyMessageW (asHwnd (w), message, static_cast<WPARAM> (wParam), static_cast<LPARAM> (lParam));
+}
+
+void CapturePortWin32::setKeyStateDown (std::uint16_t virtualKey, bool down)
+{
+    setThreadKeyStateDown (virtualKey, down);
 }
 
 void bringToFront (HWND window)

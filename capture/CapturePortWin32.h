@@ -29,6 +29,7 @@ public:
     bool haveSameWindowRect (WindowHandle a, WindowHandle b) override;
     std::intptr_t sendMessage (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     void notifyWindow (WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void setKeyStateDown (std::uint16_t virtualKey, bool down) override;
 
     HWND window;
 };

@@ -1,5 +1,7 @@
 #include "capture/CaptureWindowProc.h"
 
+#include "capture/CaptureTestSeams.h"
+
 namespace verbalynx
 {
 namespace
@@ -34,6 +36,9 @@ LRESULT CALLBACK captureWindowProc (HWND window, UINT message, WPARAM wParam, LP
 
         return 0;
     }
+
+    if (message == WM_COMMAND && LOWORD (wParam) == hook::CMD_CAPTURE)
+        holdGuiThreadIfAskedForTests();
 
     const MessageAnswer answer = boundController->handleMessage (message, static_cast<std::uintptr_t> (wParam),
                                                                  static_cast<std::intptr_t> (lParam));

@@ -15,10 +15,11 @@ bool isRunningUnderWow64()
 } // namespace verbalynx
 
 CCheckHookThread::CCheckHookThread (HWND window, verbalynx::SupervisionFlags& f, verbalynx::HookLibrary& h,
-                                    juce::PropertySet& s, bool isWow64, std::function<bool()> restartProgram)
+                                    juce::PropertySet& s, bool isWow64, std::function<bool()> restartProgram,
+                                    std::function<void()> probe)
     : juce::Thread ("Verbalynx Check Hook Thread"),
       mainWindow (window), flags (f), hookLibrary (h), settings (s), wow64 (isWow64),
-      vista (verbalynx::isVistaOrLater()), restart (std::move (restartProgram)),
+      vista (verbalynx::isVistaOrLater()), restart (std::move (restartProgram)), probeInputThread (std::move (probe)),
       finished (CreateEventW (nullptr, TRUE, FALSE, nullptr))
 {
     flags.monitorOff = false;
@@ -93,6 +94,10 @@ verbalynx::ForegroundProcess CCheckHookThread::inspectForegroundProcess()
 
 void CCheckHookThread::sendHeartbeat()
 {
+    // Posted first: the send below waits for the GUI thread, which may be busy.
+    if (probeInputThread != nullptr)
+        probeInputThread();
+
     SendMessageW (mainWindow, verbalynx::hook::MSG_HEARTBEAT, 0, static_cast<LPARAM> (verbalynx::hook::MESSAGE_TAG));
 }
 

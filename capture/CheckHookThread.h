@@ -26,8 +26,10 @@ class CCheckHookThread : public juce::Thread,
 public:
     // restartProgram: sets the main window's restart request and starts the
     // updater for a plain restart; true when the updater was started.
+    // probeInputThread: posts the heartbeat's probe to the input thread.
     CCheckHookThread (HWND mainWindow, verbalynx::SupervisionFlags& flags, verbalynx::HookLibrary& hookLibrary,
-                      juce::PropertySet& settings, bool wow64, std::function<bool()> restartProgram);
+                      juce::PropertySet& settings, bool wow64, std::function<bool()> restartProgram,
+                      std::function<void()> probeInputThread);
     ~CCheckHookThread() override;
 
     void run() override;
@@ -47,6 +49,7 @@ private:
     const bool wow64;
     const bool vista;
     std::function<bool()> restart;
+    std::function<void()> probeInputThread;
     const int interval = verbalynx::hookCheckInterval;
     HANDLE finished; // set when run() is over
 

@@ -9,6 +9,18 @@ void recordUserActivity (SupervisionFlags& flags, HookLibrary& hookLibrary)
     flags.skipNextHookCheck = true;
 }
 
+void noteInputThreadWork (SupervisionFlags& flags, std::uint64_t started, std::uint64_t ended)
+{
+    if (ended >= started && ended - started >= hookTimeoutAllowance)
+        flags.inputThreadStalled = true;
+}
+
+void answerWatchdogProbe (SupervisionFlags& flags, std::uint64_t sent, std::uint64_t answered)
+{
+    noteInputThreadWork (flags, sent, answered);
+    flags.heartbeatSeen = true;
+}
+
 HookWatchdog::HookWatchdog (SupervisionFlags& f, HookLibrary& h, WatchdogPort& p, juce::PropertySet& s,
                             bool vista, bool isWow64)
     : flags (f), hookLibrary (h), port (p), settings (s), vistaOrLater (vista), wow64 (isWow64)
@@ -61,10 +73,13 @@ HookWatchdog::Pass HookWatchdog::runPass()
         return Pass::keepChecking;
     }
 
-    // Both must have passed: the library's message hook saw the heartbeat,
-    // and the low-level keyboard hook stopped the heartbeat key.
+    // Both must have answered: the library's message hook saw the heartbeat
+    // in the GUI thread, and the input thread answered its probe without
+    // having been held past the hook time-out since the last verdict.
     const bool alive = hookLibrary.isHookAlive();
-    const bool seen = flags.heartbeatSeen.exchange (false);
+    const bool answered = flags.heartbeatSeen.exchange (false);
+    const bool stalled = flags.inputThreadStalled.exchange (false);
+    const bool seen = answered && ! stalled;
 
     if (alive && seen)
     {

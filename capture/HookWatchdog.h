@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_core/juce_core.h>
 
 #include "capture/CaptureState.h"
@@ -20,8 +22,10 @@ class WatchdogPort
 public:
     virtual ~WatchdogPort() = default;
     virtual ForegroundProcess inspectForegroundProcess() = 0;
-    // SendMessageW (main window, MSG_HEARTBEAT, 0, MESSAGE_TAG): returns once
-    // the GUI thread has handled it, heartbeat key included.
+    // The heartbeat's two legs: a probe posted to the input thread, which
+    // answers it on its own (answerWatchdogProbe), and SendMessageW (main
+    // window, MSG_HEARTBEAT, 0, MESSAGE_TAG), which the hook library's message
+    // hook sees in the GUI thread; returns once the GUI thread has handled it.
     virtual void sendHeartbeat() = 0;
     // Waits up to the given time; true when the thread is to end.
     virtual bool waitForExitRequest (int milliseconds) = 0;
@@ -37,6 +41,26 @@ inline constexpr int hookCheckInterval = 1000;
 // Every key or mouse event is user activity: the monitor is on, and the next
 // verdict is skipped (a busy user may starve the heartbeat).
 void recordUserActivity (SupervisionFlags& flags, HookLibrary& hookLibrary);
+
+// The input thread's own account of its hooks. The system removes a
+// low-level hook, without telling its program, only when the hook's thread
+// keeps it waiting past the hook time-out (LowLevelHooksTimeout, at most one
+// second since Windows 10 1709; a hook is removed after repeated time-outs).
+// The input thread does nothing but serve its two hooks, so what it can see of
+// itself decides: it answered the watchdog's probe, and nothing held it for a
+// second or longer since the last verdict. Neither depends on the window in
+// front, on input reaching any program, or on synthetic keys, which the
+// system blocks silently while a program of higher integrity is in front.
+inline constexpr std::uint64_t hookTimeoutAllowance = 1000; // milliseconds
+
+// A stretch of the input thread's own work (a hook call, a command): one as
+// long as the allowance may have cost the hooks.
+void noteInputThreadWork (SupervisionFlags& flags, std::uint64_t started, std::uint64_t ended);
+
+// The watchdog's probe, posted at `sent`, answered by the input thread at
+// `answered` (milliseconds of one clock). A probe that waited as long as the
+// allowance tells of a thread that could not serve its hooks meanwhile.
+void answerWatchdogProbe (SupervisionFlags& flags, std::uint64_t sent, std::uint64_t answered);
 
 // The watchdog's rules: one heartbeat a second, a verdict on the hooks, and a
 // restart of the program when they stopped working, guarded against loops.

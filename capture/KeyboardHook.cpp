@@ -20,14 +20,6 @@ void KeyboardHook::markKey (std::uint16_t virtualKey, bool down)
 
 KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
 {
-    // The watchdog's probe: proves that this hook is still called. It is not
-    // user activity, and no application may see it.
-    if (virtualKey == state.heartbeatVirtualKey)
-    {
-        supervision.heartbeatSeen = true;
-        return KeyVerdict::swallow;
-    }
-
     recordUserActivity (supervision, hookLibrary);
 
     const bool keyDown = message == messages::keyDown;
@@ -44,18 +36,24 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         if (keyDown)
         {
             const bool mainInFront = port.mainWindowIsForeground();
+            const std::uint32_t bubble = state.bubbleOnScreen;
 
-            if (state.bubbleShown || mainInFront)
+            if (bubble != 0 || mainInFront)
             {
+                // Not queued behind a running capture: the GUI thread takes
+                // it while it waits, and it names the result on screen now,
+                // so a newer result shown in the meantime stays.
                 state.swallowEscapeRelease = true;
-                port.postToMainWindow (hook::MSG_DISMISS, mainInFront ? 1u : 0u);
+                port.notifyMainWindow (hook::MSG_DISMISS, mainInFront ? 1u : 0u,
+                                       mainInFront ? 0 : static_cast<std::intptr_t> (bubble));
                 return KeyVerdict::swallow;
             }
         }
     }
 
+    const std::uint16_t hotkey = state.hotkeyVirtualKey;
     const std::uint32_t key = virtualKey == keys::rightWin ? keys::leftWin : virtualKey;
-    const bool isHotkey = key == state.hotkeyVirtualKey;
+    const bool isHotkey = key == hotkey;
     const bool hotkeyPress = isHotkey && keyDown;
 
     // The program's own events are in flight: let them reach the system.
@@ -64,7 +62,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         if (hotkeyPress)
         {
             state.hotkeyHeld = true;
-            markKey (state.hotkeyVirtualKey, true);
+            markKey (hotkey, true);
             return KeyVerdict::passOn;
         }
 
@@ -73,7 +71,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         if (isHotkey && keyUp)
         {
             state.hotkeyHeld = false;
-            markKey (state.hotkeyVirtualKey, false);
+            markKey (hotkey, false);
         }
 
         return KeyVerdict::passOn;
@@ -96,11 +94,12 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         }
 
         // Replay the swallowed press behind the hotkey, so the system sees
-        // the ordinary combination (Windows+E and the like).
-        state.passThroughCount = 2;
-        const SyntheticKey combination[] = { { state.hotkeyVirtualKey, false },
+        // the ordinary combination (Windows+E and the like). Added to the
+        // count: a re-sent hotkey of the GUI thread may still be on its way.
+        state.passThroughCount += 2;
+        const SyntheticKey combination[] = { { hotkey, false },
                                              { static_cast<std::uint16_t> (virtualKey), false },
-                                             { state.hotkeyVirtualKey, true } };
+                                             { hotkey, true } };
         port.sendKeys (combination, 3);
         return KeyVerdict::swallow;
     }
@@ -113,12 +112,15 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         if (state.hotkeyHeld || state.chordActive)
             return KeyVerdict::swallow; // auto-repeat
 
+        // During a capture the press fires nothing, and its release is
+        // swallowed too. It is still held: a key pressed with it (Windows+E
+        // during a slow translation) is replayed as the combination instead
+        // of reaching the document bare.
         if (capture.captureInProgress)
             state.swallowHotkeyRelease = true;
-        else
-            state.hotkeyHeld = true;
 
-        markKey (state.hotkeyVirtualKey, true);
+        state.hotkeyHeld = true;
+        markKey (hotkey, true);
         return KeyVerdict::swallow;
     }
 
@@ -132,7 +134,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
             state.swallowHotkeyRelease = false;
             state.hotkeyHeld = false;
             state.chordActive = false;
-            markKey (state.hotkeyVirtualKey, false);
+            markKey (hotkey, false);
             return KeyVerdict::swallow;
         }
 
@@ -140,13 +142,13 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         {
             state.chordActive = false;
             state.hotkeyHeld = false;
-            markKey (state.hotkeyVirtualKey, false);
+            markKey (hotkey, false);
             return KeyVerdict::passOn;
         }
 
         capture.captureInProgress = true;
         state.hotkeyHeld = false;
-        markKey (state.hotkeyVirtualKey, false);
+        markKey (hotkey, false);
         timing::mark ("hotkey-release");
         port.postToMainWindow (messages::command, hook::CMD_CAPTURE);
         return KeyVerdict::swallow;
@@ -161,7 +163,7 @@ KeyVerdict KeyboardHook::onKeyEvent (unsigned message, std::uint32_t virtualKey)
         state.hotkeyHeld = false;
         state.chordActive = false;
         state.swallowHotkeyRelease = false;
-        markKey (state.hotkeyVirtualKey, false);
+        markKey (hotkey, false);
     }
 
     return KeyVerdict::passOn;
@@ -182,7 +184,7 @@ void KeyboardHook::sendCopyKeystroke (bool readerFlag)
         add (keys::escape, false);
         add (keys::escape, true);
 
-        if (state.bubbleShown)
+        if (state.bubbleShown())
         {
             add (keys::escape, false);
             add (keys::escape, true);
@@ -195,6 +197,7 @@ void KeyboardHook::sendCopyKeystroke (bool readerFlag)
     add (keys::control, true);
     timing::mark ("copy-keys");
     port.sendKeys (sequence, count);
+    timing::mark ("copy-keys-sent");
 }
 
 void KeyboardHook::sendPasteKeystroke()
@@ -206,15 +209,11 @@ void KeyboardHook::sendPasteKeystroke()
 
 void KeyboardHook::resendHotkey()
 {
-    // The press passes as a hotkey press without using the count; the release uses it.
-    state.passThroughCount = 1;
-    const SyntheticKey sequence[] = { { state.hotkeyVirtualKey, false }, { state.hotkeyVirtualKey, true } };
+    // The press passes as a hotkey press without using the count; the release
+    // uses it. Counted before the keys go out: the hook runs on another thread.
+    const std::uint16_t hotkey = state.hotkeyVirtualKey;
+    state.passThroughCount += 1;
+    const SyntheticKey sequence[] = { { hotkey, false }, { hotkey, true } };
     port.sendKeys (sequence, 2);
-}
-
-void KeyboardHook::sendHeartbeatKey()
-{
-    const SyntheticKey sequence[] = { { state.heartbeatVirtualKey, false } };
-    port.sendKeys (sequence, 1);
 }
 } // namespace verbalynx

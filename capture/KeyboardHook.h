@@ -26,10 +26,14 @@ public:
     // All events in one SendInput call, in order. The system may run them
     // through the program's own low-level hook before this returns.
     virtual void sendKeys (const SyntheticKey* keys, int count) = 0;
-    // Sets or clears the "down" bit of a key in the GUI thread's key-state table.
+    // Sets or clears the "down" bit of a key in the GUI thread's key-state
+    // table (the real one asks the GUI thread to do it).
     virtual void setKeyStateDown (std::uint16_t virtualKey, bool down) = 0;
-    // PostMessageW to the main window with lParam 0.
+    // PostMessageW to the main window with lParam 0: behind what is queued.
     virtual void postToMainWindow (unsigned message, std::uintptr_t wParam) = 0;
+    // SendNotifyMessageW to the main window: the GUI thread handles it at its
+    // next look at sent messages, also while it waits for a request.
+    virtual void notifyMainWindow (unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     virtual bool mainWindowIsForeground() = 0;
 };
 
@@ -42,7 +46,8 @@ enum class KeyVerdict
 
 // The hotkey rules of the low-level keyboard hook and the program's synthetic
 // key sequences. The hook procedure hands every HC_ACTION event to
-// onKeyEvent; the capture controller calls the send functions.
+// onKeyEvent, on the input thread; the capture controller calls the send
+// functions on the GUI thread.
 class KeyboardHook
 {
 public:
@@ -58,8 +63,6 @@ public:
     void sendPasteKeystroke();
     // Lets the hotkey do its ordinary job after a capture that found nothing.
     void resendHotkey();
-    // A key-down that only the program's own hook ever sees.
-    void sendHeartbeatKey();
 
     KeyboardHookState& state;
 

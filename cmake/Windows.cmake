@@ -112,6 +112,12 @@ add_executable(certificate_store ${PROJECT_SOURCE_DIR}/tests/tools/CertificateSt
 target_link_options(certificate_store PRIVATE -municode)
 target_link_libraries(certificate_store PRIVATE crypt32 advapi32)
 
+# The capture's helper application (writes the clipboard twice for one copy)
+# and the benchmark's yardstick (a copy round trip, a bare popup shown).
+add_executable(capture_helper ${PROJECT_SOURCE_DIR}/tests/tools/CaptureHelper.cpp)
+target_link_options(capture_helper PRIVATE -municode)
+target_compile_definitions(capture_helper PRIVATE UNICODE _UNICODE)
+
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)
 target_link_libraries(bare_tray_app PRIVATE juce_win)

@@ -11,11 +11,13 @@ struct CurlEntryPoints
     using Setopt = int (*) (void* handle, int option, ...);
     using Perform = int (*) (void* handle);
     using Cleanup = void (*) (void* handle);
+    using Getinfo = int (*) (void* handle, int info, ...);
 
     Init init = nullptr;
     Setopt setopt = nullptr;
     Perform perform = nullptr;
     Cleanup cleanup = nullptr;
+    Getinfo getinfo = nullptr; // optional: only the benchmark's time marks read it
 
     bool isComplete() const
     {
@@ -55,5 +57,13 @@ enum Option : int
 
 inline constexpr long authBasic = 1;
 inline constexpr long sslRevokeBestEffort = 1 << 3;
+
+// curl_easy_getinfo: microseconds as curl_off_t, and a long.
+enum Info : int
+{
+    infoConnectTime       = 0x600000 + 52,
+    infoStartTransferTime = 0x600000 + 54,
+    infoNewConnections    = 0x200000 + 26
+};
 } // namespace curl
 } // namespace verbalynx

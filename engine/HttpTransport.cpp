@@ -131,6 +131,19 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     verbalynx::timing::mark ("request-start");
     const int performed = curl.perform (handle);
     verbalynx::timing::mark ("request-end");
+
+    if (verbalynx::timing::isEnabled() && curl.getinfo != nullptr)
+    {
+        // Where the request's time went: a new connection, and its first byte.
+        long connections = 0;
+        long long connected = 0, firstByte = 0;
+        curl.getinfo (handle, infoNewConnections, &connections);
+        curl.getinfo (handle, infoConnectTime, &connected);
+        curl.getinfo (handle, infoStartTransferTime, &firstByte);
+        verbalynx::timing::note ("request-new-connections", static_cast<double> (connections));
+        verbalynx::timing::note ("request-connected-after", static_cast<double> (connected) / 1000.0);
+        verbalynx::timing::note ("request-first-byte-after", static_cast<double> (firstByte) / 1000.0);
+    }
     received.flush(); // trims the response to what was received
 
     if (performed != 0)

@@ -27,6 +27,7 @@ LibcurlModule::LibcurlModule (const juce::File& library, bool reportMissing, con
         curl.setopt = reinterpret_cast<CurlEntryPoints::Setopt> (moduleEntryPoint (module, "curl_easy_setopt"));
         curl.perform = reinterpret_cast<CurlEntryPoints::Perform> (moduleEntryPoint (module, "curl_easy_perform"));
         curl.cleanup = reinterpret_cast<CurlEntryPoints::Cleanup> (moduleEntryPoint (module, "curl_easy_cleanup"));
+        curl.getinfo = reinterpret_cast<CurlEntryPoints::Getinfo> (moduleEntryPoint (module, "curl_easy_getinfo"));
 
         // libcurl starts Winsock itself as well; this keeps it up for the
         // whole life of the handle. Any other version is given back at once.

@@ -157,6 +157,7 @@ inline constexpr const char* interfaceSourceTexts[] = {
     u8"Erkenne Proxyserver",
     u8"Das Passwort konnte nicht sicher gespeichert werden!",
     u8"Das gespeicherte Passwort ist hier nicht lesbar. Bitte geben Sie es neu ein.",
+    u8"Der markierte Text ist zu lang. Bitte markieren Sie höchstens 10000 Zeichen.",
 };
 
 } // namespace verbalynx

@@ -1,5 +1,7 @@
 #include "engine/OffThreadHttpClient.h"
 
+#include "engine/TimingLog.h"
+
 namespace verbalynx
 {
 OffThreadHttpClient::OffThreadHttpClient (HttpClient& innerClient, RequestWait& requestWait)
@@ -29,6 +31,7 @@ juce::String OffThreadHttpClient::get (const juce::String& requestUrl, const juc
     }
 
     inFlight = true;
+    timing::mark ("request-asked");
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -52,6 +55,7 @@ juce::String OffThreadHttpClient::get (const juce::String& requestUrl, const juc
         code = resultCode;
     }
 
+    timing::mark ("request-answered");
     inFlight = false;
     return answer;
 }

@@ -51,6 +51,15 @@ void mark (const char* event)
     pending << event << ' ' << juce::String (now, 3) << '\n';
 }
 
+void note (const char* event, double value)
+{
+    if (! enabled)
+        return;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    pending << event << ' ' << juce::String (value, 3) << '\n';
+}
+
 void flush()
 {
     if (! enabled)

@@ -15,5 +15,7 @@ void enable (const juce::File& logFile);
 void disable();
 bool isEnabled();
 void mark (const char* event);
+// A figure of the last event instead of a time ("event value").
+void note (const char* event, double value);
 void flush();
 } // namespace verbalynx::timing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Utf8Text.h"
 #include "engine/WhiteSpace.h"
@@ -56,37 +57,73 @@ juce::Array<int> recordLineBreaks (const juce::String& text, bool fromEnd)
 
 void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, bool fromEnd)
 {
-    auto t = codePointsOf (text);
+    const auto t = codePointsOf (text);
+    const size_t n = t.size();
+
+    // The recorded counts as a lookup table: one pass over the text, however
+    // many sentences and breaks it has.
+    std::vector<bool> breakAfter;
+    for (const int count : lineBreaks)
+    {
+        if (count <= 0)
+            continue;
+        if (static_cast<size_t> (count) >= breakAfter.size())
+            breakAfter.resize (static_cast<size_t> (count) + 1, false);
+        breakAfter[static_cast<size_t> (count)] = true;
+    }
+
+    auto isBreakCount = [&breakAfter] (int count)
+    {
+        return static_cast<size_t> (count) < breakAfter.size() && breakAfter[static_cast<size_t> (count)];
+    };
+
+    std::u32string result;
+    result.reserve (n + 2 * static_cast<size_t> (lineBreaks.size()));
     int count = 0;
 
     if (! fromEnd)
     {
-        for (size_t i = 0; i < t.size(); ++i)
+        for (size_t i = 0; i < n;)
         {
-            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! lineBreaks.contains (++count))
+            result += t[i];
+
+            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! isBreakCount (++count))
+            {
+                ++i;
                 continue;
+            }
 
-            size_t breakPoint = i + 1;
-            if (breakPoint < t.size() && t[breakPoint] == rightDoubleQuotationMark)
-                ++breakPoint;
+            size_t rest = i + 1;
+            if (rest < n && t[rest] == rightDoubleQuotationMark)
+                result += t[rest++];
 
-            size_t restStart = breakPoint;
-            while (restStart < t.size() && isWhiteSpace (t[restStart]))
-                ++restStart;
+            while (rest < n && isWhiteSpace (t[rest]))
+                ++rest;
 
-            t = t.substr (0, breakPoint) + U"\r\n" + t.substr (restStart);
-            i = breakPoint + 1; // the walk goes on after the CR LF
+            result += U"\r\n";
+            i = rest; // the walk goes on after the CR LF
         }
     }
     else
     {
-        for (size_t i = t.size(); i-- > 0;)
+        // Each break replaces the stretch [from, to) of the text, which is
+        // empty or the one space before the break point. Found from the end;
+        // the text before a break is never changed by it, so the walk reads
+        // the original, and the pieces are put together once at the end.
+        struct Cut
         {
-            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! lineBreaks.contains (++count))
+            size_t from, to;
+        };
+        std::vector<Cut> cuts;
+        size_t firstChanged = n; // where the text already holds a break
+
+        for (size_t i = n; i-- > 0;)
+        {
+            if (! isSentenceEnd (static_cast<juce::juce_wchar> (t[i])) || ! isBreakCount (++count))
                 continue;
 
             size_t p = i;
-            if (p + 1 < t.size() && t[p + 1] == rightDoubleQuotationMark && p > 1)
+            if (p + 1 < firstChanged && t[p + 1] == rightDoubleQuotationMark && p > 1)
                 --p;
 
             // A sentence end at the very start leaves nothing to break from.
@@ -96,12 +133,22 @@ void restoreLineBreaks (juce::String& text, const juce::Array<int>& lineBreaks, 
             // The space between two sentences gives way to the line break;
             // any other character stays.
             const size_t keepUpTo = isWhiteSpace (t[p - 1]) ? p - 1 : p;
-            t = t.substr (0, keepUpTo) + U"\r\n" + t.substr (p);
+            cuts.push_back ({ keepUpTo, p });
+            firstChanged = keepUpTo;
             i = keepUpTo;
         }
+
+        size_t copied = 0;
+        for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut)
+        {
+            result.append (t, copied, cut->from - copied);
+            result += U"\r\n";
+            copied = cut->to;
+        }
+        result.append (t, copied, n - copied);
     }
 
-    text = textFromCodePoints (t);
+    text = textFromCodePoints (result);
 }
 
 juce::String normaliseWhitespace (const juce::String& text)
@@ -165,8 +212,23 @@ void TranslationWorkflow::translateCapturedText (TranslationState& state, const 
 
     const auto lineBreaks = recordLineBreaks (state.capturedText, languages.isTargetRightToLeft());
     state.capturedText = normaliseWhitespace (state.capturedText);
-    const auto pieces = splitEncodedText (state.capturedText);
     state.translationResult = {};
+
+    // Beyond the bound nothing is sent. Nothing of ours reaches the
+    // clipboard either: it keeps the selection, or the user's text came back
+    // in step 1.
+    if (state.capturedText.length() > maxCaptureCharacters)
+    {
+        const auto pointer = presenter.pointerPosition();
+        presenter.showResult (pointer.x, pointer.y,
+                              localised (u8"Der markierte Text ist zu lang. Bitte markieren Sie höchstens 10000 Zeichen."),
+                              {}, false);
+        capture.restoreBusyPointer();
+        capture.clearCaptureInProgress();
+        return;
+    }
+
+    const auto pieces = splitEncodedText (state.capturedText);
 
     const auto connectionErrorText = localised (u8"Verbindung zu Google Übersetzung konnte nicht hergestellt werden!");
     const auto untranslatedErrorText = localised (u8"Google hat diesen Text nicht übersetzen können!");

@@ -30,6 +30,11 @@ struct WorkflowOptions
     bool useDictionary = true;     // "UseGoogleDictionary"
 };
 
+// The most one capture translates, in characters of the selection once its
+// white space is normalised. A longer selection is not sent at all: the
+// user is told so instead of waiting for hundreds of requests.
+inline constexpr int maxCaptureCharacters = 10000;
+
 struct ScreenPoint
 {
     int x = 0, y = 0;

@@ -15,6 +15,11 @@ inline constexpr unsigned MSG_HEARTBEAT          = 0x800C;
 inline constexpr unsigned MSG_COMPANION_ALIVE_A  = 0x8011;
 inline constexpr unsigned MSG_COMPANION_ALIVE_B  = 0x8012;
 inline constexpr unsigned MSG_COMPANION_WINDOW   = 0x8013;
+// From the program's input thread to its own main window: mark a key down
+// (wParam: the virtual key | keyStateDown) or up in the GUI thread's
+// key-state table. lParam MESSAGE_TAG.
+inline constexpr unsigned MSG_KEY_STATE          = 0x8005;
+inline constexpr unsigned keyStateDown           = 0x10000;
 
 // WM_COMMAND ids posted by the keyboard hook.
 inline constexpr unsigned CMD_CAPTURE            = 0x8002;
@@ -28,21 +33,6 @@ inline constexpr std::uint32_t MESSAGE_TAG = 0x56584C4Bu; // "VXLK"
 // wParam of the copy of WM_DRAWCLIPBOARD that the capture controller forwards;
 // the main window ignores notifications that carry it. Kept within 16 bits.
 inline constexpr std::uint32_t FORWARD_MARK = 0x5646u; // "VF"
-
-// The virtual key the watchdog sends as a keyboard heartbeat, which the
-// program's own hook stops before any application sees it. On Windows it is
-// a code that Windows leaves unassigned and no keyboard sends, so nothing
-// reacts to it even when the system has dropped our hook. Wine passes a
-// synthetic key to the low-level hooks only when the X keymap has it
-// (unassigned codes and F24 never arrive), so under Wine the heartbeat is
-// F13, which the program then keeps from every application.
-inline constexpr unsigned HEARTBEAT_KEY = 0x97;
-inline constexpr unsigned HEARTBEAT_KEY_UNDER_WINE = 0x7C; // VK_F13
-
-inline constexpr unsigned heartbeatKeyFor (bool runsUnderWine)
-{
-    return runsUnderWine ? HEARTBEAT_KEY_UNDER_WINE : HEARTBEAT_KEY;
-}
 
 // The text put on the clipboard before the copy request; a clipboard still
 // holding it afterwards means nothing was copied. A GUID in registry form

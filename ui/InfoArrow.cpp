@@ -118,7 +118,12 @@ void InfoArrow::blink()
     if (auto* window = splash.getComponent())
     {
         window->repaint();
-        juce::Thread::sleep (shownMilliseconds);
+        // On screen for a moment; the message loop keeps running meanwhile.
+        letMessagesRun (shownMilliseconds);
+    }
+
+    if (auto* window = splash.getComponent())
+    {
         window->setVisible (false);
         letMessagesRun (paintTimeMilliseconds);
     }

@@ -78,6 +78,43 @@ static void normaliseAndSplit100KB (benchmark::State& state)
 }
 BENCHMARK (normaliseAndSplit100KB);
 
+// Every line break of the selection put back into its translation (here the
+// normalised selection itself), from the start and, for right-to-left
+// targets, from the end.
+static void restoreLineBreaks100KB (benchmark::State& state)
+{
+    const bool fromEnd = state.range (0) != 0;
+    const auto lineBreaks = verbalynx::recordLineBreaks (selection(), fromEnd);
+    const auto translation = verbalynx::normaliseWhitespace (selection());
+
+    for (auto _ : state)
+    {
+        auto text = translation;
+        verbalynx::restoreLineBreaks (text, lineBreaks, fromEnd);
+        benchmark::DoNotOptimize (text);
+    }
+    setBytes (state, selection());
+}
+BENCHMARK (restoreLineBreaks100KB)->Arg (0)->Arg (1);
+
+// What the GUI thread does with a 10 MB selection before the bound refuses
+// it: its line breaks recorded, its white space normalised, its length
+// taken. Linear: a hundred times the 100 KB case, not ten thousand times.
+static void workBeforeRefusing10MB (benchmark::State& state)
+{
+    static const auto huge = juce::String::repeatedString (selection(), 100);
+
+    for (auto _ : state)
+    {
+        auto lineBreaks = verbalynx::recordLineBreaks (huge, false);
+        benchmark::DoNotOptimize (lineBreaks);
+        const auto normalised = verbalynx::normaliseWhitespace (huge);
+        benchmark::DoNotOptimize (normalised.length() > verbalynx::maxCaptureCharacters);
+    }
+    setBytes (state, huge);
+}
+BENCHMARK (workBeforeRefusing10MB)->Unit (benchmark::kMillisecond);
+
 static void parseTranslationResponse100KB (benchmark::State& state)
 {
     for (auto _ : state)

@@ -244,11 +244,15 @@ e2e_notepad_holds() {
     [ "$(e2e_clipboard)" = "$1" ]
 }
 
-# Starts the program and waits until its hooks are in place; sets
-# E2E_PID and E2E_WINPID (its Windows process id).
+# Starts the program and waits until its start-up is complete (the ready
+# file: low-level hooks in place, hotkey set) and its message hook reaches
+# other programs (the probe's "hooked"); sets E2E_PID and E2E_WINPID (its
+# Windows process id).
 e2e_start_capture_program() {
     e2e_start_program
     e2e_wait_started || e2e_fail "the program did not complete its start-up"
+    hooks_in_place() { wine64 "$VERBALYNX_PROBE" hooked >/dev/null 2>&1; }
+    e2e_wait_for 30 hooks_in_place || e2e_fail "the program's hooks did not reach other programs"
     E2E_WINPID=$(e2e_windows | grep -m1 "VERBALYNXcs_" | awk '{ print $2 }')
 }
 

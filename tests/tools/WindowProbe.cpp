@@ -38,6 +38,8 @@
 // (class "VERBALYNX_...") of the Windows process PID changes, for MS
 // milliseconds: it sees a drop-down that is open for a moment only. All in
 // physical pixels: Wine's processes are aware of the screen's scale.
+// "hooked" answers 0 once the program's message hook (installed after its
+// low-level hooks) has reached this process.
 #include <windows.h>
 #include <shellapi.h>
 #include <objbase.h>
@@ -499,6 +501,16 @@ int printShortcut (const wchar_t* path)
     return ok ? 0 : 1;
 }
 
+int hookLibraryReachedThisProcess()
+{
+    // A message sent to a window of this process passes every global
+    // WH_CALLWNDPROC hook, and the system maps the hook's library here for it.
+    const HWND window = CreateWindowExW (0, L"STATIC", L"hooked", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    SendMessageW (window, WM_NULL, 0, 0);
+    DestroyWindow (window);
+    return GetModuleHandleW (L"Verbalynx_hook_x32.dll") != nullptr ? 0 : 1;
+}
+
 int printScreen()
 {
     using GetDpiForSystemFunction = UINT (WINAPI*) ();
@@ -622,6 +634,9 @@ int wmain (int argc, wchar_t** argv)
 
     if (argc > 3 && std::wcscmp (argv[1], L"waitvisible") == 0)
         return waitVisible (windowFromArgument (argv[2]), _wtoi (argv[3]));
+
+    if (argc > 1 && std::wcscmp (argv[1], L"hooked") == 0)
+        return hookLibraryReachedThisProcess();
 
     if (argc > 2 && std::wcscmp (argv[1], L"version") == 0)
         return printFileVersion (argv[2]);

@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "CaptureFakes.h"
+#include "engine/TranslationWorkflow.h"
 #include "capture/CaptureWorkflowLink.h"
 #include "hooklib/HookProtocol.h"
 
@@ -77,14 +80,19 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     std::intptr_t sendMessage (WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override
     {
         sent.push_back ({ w, m, wp, lp });
+        // The wait for the answer serves what other threads send meanwhile.
+        if (whileSending)
+            whileSending (Sent { w, m, wp, lp });
         return 1;
     }
     // Into the same log: the order of sent and notified messages is the order they arrive in.
     void notifyWindow (WindowHandle w, unsigned m, std::uintptr_t wp, std::intptr_t lp) override
     {
         sent.push_back ({ w, m, wp, lp });
+        notifications.push_back ({ w, m, wp, lp });
         ++notified;
     }
+    void setKeyStateDown (std::uint16_t vk, bool down) override { keyState[vk] = down; }
 
     void startCaptureTimeout (int ms) override { captureTimeoutMs = ms; captureRunning = true; ++captureStarts; }
     void stopCaptureTimeout() override { captureRunning = false; }
@@ -96,6 +104,8 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     {
         translated.add (text);
         translatedForeground = fg;
+        if (onTranslate)
+            onTranslate (text);
     }
     bool translationGoesToClipboard() override { return optionWritesClipboard; }
     void showSettings() override { ++settingsShown; }
@@ -133,6 +143,10 @@ struct FakeDesktop : CapturePort, CaptureTimers, CaptureHost
     bool optionWritesClipboard = false;
     int settingsShown = 0, settingsFileOpened = 0, mainHidden = 0, bubbleHidden = 0;
     int notified = 0;
+    std::vector<Sent> notifications;
+    std::map<std::uint16_t, bool> keyState;
+    std::function<void (const Sent&)> whileSending;
+    std::function<void (const juce::String&)> onTranslate;
 };
 
 struct Rig
@@ -498,10 +512,17 @@ TEST (CaptureController, MessageTable)
           [] (Rig& r) { return r.desktop.mainHidden == 1 && r.desktop.bubbleHidden == 0; } },
         { "dismiss the bubble", hook::MSG_DISMISS, 0, 0, MessageAnswer::answer, 1,
           [] (Rig& r) { return r.desktop.bubbleHidden == 1 && r.desktop.mainHidden == 0; } },
-        { "selection copied with any lParam", hook::MSG_SELECTION_COPIED, w (underPointer), wrongTag, MessageAnswer::answer, 1,
-          [] (Rig& r) { return r.capture.busyCursorWindow == underPointer; } },
-        { "tagged heartbeat sends the heartbeat key", hook::MSG_HEARTBEAT, 0, tag, MessageAnswer::answer, 1,
-          [] (Rig& r) { return r.keyboard.sent.size() == 1 && r.keyboard.sent[0].virtualKey == hook::HEARTBEAT_KEY; } },
+        { "a selection-copied notice outside a capture moves no pointer", hook::MSG_SELECTION_COPIED, w (underPointer), 0,
+          MessageAnswer::answer, 1, [] (Rig& r) { return r.capture.busyCursorWindow == nullptr && r.desktop.sent.empty(); } },
+        { "tagged heartbeat is answered; no key is sent", hook::MSG_HEARTBEAT, 0, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.keyboard.sent.empty(); } },
+        { "the input thread marks the hotkey down in this thread's table", hook::MSG_KEY_STATE,
+          keys::leftWin | hook::keyStateDown, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return r.desktop.keyState.at (keys::leftWin); } },
+        { "and up", hook::MSG_KEY_STATE, keys::leftWin, tag, MessageAnswer::answer, 1,
+          [] (Rig& r) { return ! r.desktop.keyState.at (keys::leftWin); } },
+        { "a key-state message without the tag is not ours", hook::MSG_KEY_STATE, keys::leftWin | hook::keyStateDown, wrongTag,
+          MessageAnswer::passOn, 0, [] (Rig& r) { return r.desktop.keyState.empty(); } },
         { "untagged heartbeat does nothing", hook::MSG_HEARTBEAT, 0, wrongTag, MessageAnswer::answer, 0,
           [] (Rig& r) { return r.keyboard.sent.empty(); } },
         { "companion A", hook::MSG_COMPANION_ALIVE_A, 0, tag, MessageAnswer::answer, 1,
@@ -837,5 +858,262 @@ TEST (CaptureController, TheChainIsLeftWheneverItWasJoined)
         {
             EXPECT_EQ (rig.capture.nextClipboardViewer, nullptr);
         }
+    }
+}
+
+//==============================================================================
+namespace
+{
+// A capture that ends in the real translation workflow, in substitution mode:
+// every translation is one request to the service and one paste.
+struct WorkflowRig : Rig
+{
+    struct Languages : LanguageLookup
+    {
+        int automaticIndex() const override { return 0; }
+        juce::String codeAt (int index) const override { return codes[index]; }
+        int indexOfCode (const juce::String& code) const override { return codes.indexOf (code); }
+        bool isTargetRightToLeft() const override { return false; }
+        const juce::StringArray codes { "", "de", "es" };
+    };
+
+    struct Service : HttpClient
+    {
+        juce::String get (const juce::String& url, const juce::String&, int& resultCode, juce::MemoryBlock*) override
+        {
+            urls.add (url);
+            // The wait for the answer serves what other threads send meanwhile.
+            if (whileWaiting)
+                whileWaiting();
+            resultCode = transportOk;
+            return R"({"responseData": {"translatedText":"Buenos dias"}, "responseDetails": null, "responseStatus": 200})";
+        }
+
+        juce::StringArray urls;
+        std::function<void()> whileWaiting;
+    };
+
+    struct Presenter : ResultPresenter
+    {
+        juce::String reorderForDisplay (const juce::String& text) override { return text; }
+        ScreenPoint pointerPosition() override { return {}; }
+        void showResult (int, int, const juce::String& text, const juce::String&, bool) override { shown.add (text); }
+        juce::StringArray shown;
+    };
+
+    WorkflowRig()
+    {
+        translation.targetLanguageIndex = 2;
+        options.copyToClipboard = false;
+        options.substitute = true;
+        options.useDictionary = false;
+        desktop.onTranslate = [this] (const juce::String& text)
+        {
+            translation.capturedText = text;
+            workflow.translateCapturedText (translation, options, editor);
+        };
+    }
+
+    int pastes() const
+    {
+        int count = 0;
+        for (const auto& key : keyboard.sent)
+            count += key == SyntheticKey { keys::keyV, false } ? 1 : 0;
+        return count;
+    }
+
+    int copies() const
+    {
+        int count = 0;
+        for (const auto& key : keyboard.sent)
+            count += key == SyntheticKey { keys::keyC, false } ? 1 : 0;
+        return count;
+    }
+
+    Languages languages;
+    Service service;
+    Presenter presenter;
+    TranslationState translation;
+    WorkflowOptions options;
+    CaptureWorkflowLink link { controller, keyboardHook, desktop.clipboard };
+    TranslationWorkflow workflow { service, languages, link, presenter, link,
+                                   { "http://svc.test", "http://dict.test", "KEY", "http://home.test/" } };
+};
+
+// Runs `f` the first time only.
+std::function<void()> once (std::function<void()> f)
+{
+    return [f, done = false]() mutable
+    {
+        if (! std::exchange (done, true))
+            f();
+    };
+}
+} // namespace
+
+TEST (CaptureController, ANoticeDuringAWaitNeverMakesASecondCapture)
+{
+    // Each row: which of the capture's waits (each serves what other threads
+    // send) brings a second change notice, set up as the application copies.
+    const struct
+    {
+        const char* name;
+        std::function<void (WorkflowRig&)> atCopy;
+        const char* translated;
+    } table[] = {
+        { "the selection's read finds the clipboard busy; its pause brings the notice again",
+          [] (WorkflowRig& r)
+          {
+              r.desktop.clip.heldByAnotherProgram = 1;
+              r.desktop.clip.whileWaiting = once ([&r] { r.desktop.clip.anotherProgramWrites ("Guten Morgen"); });
+          },
+          "Guten Morgen" },
+        { "the application writes twice, the second time while the first is read",
+          [] (WorkflowRig& r)
+          {
+              r.desktop.clip.heldByAnotherProgram = 1;
+              r.desktop.clip.whileWaiting = once ([&r] { r.desktop.clip.anotherProgramWrites ("Guten Abend"); });
+          },
+          "Guten Abend" },
+        { "the notification forwarded to the application in front brings the next one",
+          [] (WorkflowRig& r)
+          {
+              r.desktop.whileSending = [&r, again = once ([&r] { r.desktop.clip.anotherProgramWrites ("Guten Morgen"); })]
+                  (const Sent& s) mutable
+              {
+                  if (s.message == messages::drawClipboard)
+                      again();
+              };
+          },
+          "Guten Morgen" },
+        { "the selection-copied notice and its copy's notice come in twice",
+          [] (WorkflowRig& r)
+          {
+              r.desktop.whileSending = [&r, again = once ([&r] { r.applicationCopies ("Guten Morgen"); })] (const Sent& s) mutable
+              {
+                  if (s.message == messages::drawClipboard)
+                      again();
+              };
+          },
+          "Guten Morgen" },
+        { "a request of the translation brings another program's change",
+          [] (WorkflowRig& r)
+          {
+              r.service.whileWaiting = once ([&r] { r.desktop.clip.anotherProgramWrites ("from elsewhere"); });
+          },
+          "Guten Morgen" },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        WorkflowRig rig;
+        rig.capture.captureInProgress = true;
+        // The copy's notification arrives inside SendInput, as under Wine.
+        rig.keyboard.whileSending = [&rig, &row, copy = once ([&rig, &row] { row.atCopy (rig); rig.applicationCopies ("Guten Morgen"); })]
+            (const SyntheticKey* keys, int count) mutable
+        {
+            if (count >= 2 && keys[0] == SyntheticKey { keys::control, false } && keys[1] == SyntheticKey { keys::keyC, false })
+            {
+                copy();
+            }
+        };
+
+        rig.trigger();
+
+        EXPECT_EQ (rig.desktop.translated, juce::StringArray (row.translated));
+        EXPECT_EQ (rig.service.urls.size(), 1);
+        EXPECT_EQ (rig.copies(), 1);
+        EXPECT_EQ (rig.pastes(), 1);
+        EXPECT_EQ (rig.presenter.shown.size(), 0);
+        EXPECT_FALSE (rig.capture.expectingSelection);
+        EXPECT_FALSE (rig.capture.captureInProgress);
+        // The pointer went busy once and came back once.
+        EXPECT_EQ (rig.desktop.notifications,
+                   (std::vector<Sent> { { underPointer, hook::MSG_BUSY_CURSOR, 1, tag }, { underPointer, hook::MSG_BUSY_CURSOR, 0, tag } }));
+    }
+}
+
+TEST (CaptureController, TheSentinelsNoticeTwiceAsksForOneCopy)
+{
+    Rig rig;
+    rig.capture.captureInProgress = true;
+    rig.trigger();
+    ASSERT_EQ (rig.keyboard.sent, ctrlC);
+
+    // A second notification of the same write, before the application copied.
+    rig.controller.handleMessage (messages::drawClipboard, 0, 0);
+    EXPECT_EQ (rig.keyboard.sent, ctrlC);
+
+    rig.applicationCopies ("Guten Morgen");
+    EXPECT_EQ (rig.desktop.translated, juce::StringArray ("Guten Morgen"));
+}
+
+TEST (CaptureController, TheBusyPointerComesBackTheWayItWentWhicheverWayTheCaptureEnds)
+{
+    // Shown and restored as notifications, never sent with a time-out that
+    // drops the restore for a window that is hung at that moment.
+    const struct
+    {
+        const char* name;
+        std::function<void (Rig&)> end;
+    } table[] = {
+        { "the workflow ends it", [] (Rig& r)
+          {
+              r.desktop.clip.anotherProgramWrites ("Guten Morgen");
+              CaptureWorkflowLink (r.controller, r.keyboardHook, r.desktop.clipboard).restoreBusyPointer();
+          } },
+        { "an empty copy", [] (Rig& r) { r.desktop.clip.anotherProgramWrites (""); } },
+        { "the selection cannot be read", [] (Rig& r)
+          {
+              r.desktop.clip.heldByAnotherProgram = 1000;
+              r.desktop.clip.anotherProgramWrites ("Guten Morgen");
+          } },
+        { "the cursor timeout", [] (Rig& r) { r.controller.onCursorTimeout(); } },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.capture.captureInProgress = true;
+        rig.trigger();
+        rig.controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (underPointer), 0);
+        row.end (rig);
+
+        EXPECT_EQ (rig.desktop.notifications,
+                   (std::vector<Sent> { { underPointer, hook::MSG_BUSY_CURSOR, 1, tag }, { underPointer, hook::MSG_BUSY_CURSOR, 0, tag } }));
+        EXPECT_TRUE (rig.desktop.sentTo (hook::MSG_BUSY_CURSOR) == rig.desktop.notifications);
+
+        // A late second notice of the same kind moves nothing.
+        rig.controller.handleMessage (hook::MSG_SELECTION_COPIED, reinterpret_cast<std::uintptr_t> (editor), 0);
+        EXPECT_EQ (rig.desktop.notifications.size(), 2u);
+    }
+}
+
+TEST (CaptureController, EscapeClosesOnlyTheResultItWasMeantFor)
+{
+    const struct
+    {
+        const char* name;
+        std::uint32_t named;
+        int shownSince;
+        int hidden;
+    } table[] = {
+        { "the result on screen", 1, 0, 1 },
+        { "a result replaced since", 1, 1, 0 },
+        { "no result named (another sender)", 0, 1, 1 },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.keyState.setBubbleShown (true);
+        for (int i = 0; i < row.shownSince; ++i)
+            rig.keyState.setBubbleShown (true);
+
+        rig.controller.handleMessage (hook::MSG_DISMISS, 0, static_cast<std::intptr_t> (row.named));
+        EXPECT_EQ (rig.desktop.bubbleHidden, row.hidden);
     }
 }

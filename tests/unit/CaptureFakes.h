@@ -38,17 +38,25 @@ inline std::ostream& operator<< (std::ostream& out, const KeyEvent& e)
     return out << kind << "(0x" << std::hex << e.virtualKey << std::dec << ")";
 }
 
+// A message from the hook to the main window: posted (queued behind what
+// waits), or sent as a notification (taken while the GUI thread waits).
 struct Posted
 {
     unsigned message = 0;
     std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    bool notified = false;
 
-    bool operator== (const Posted& o) const { return message == o.message && wParam == o.wParam; }
+    bool operator== (const Posted& o) const
+    {
+        return message == o.message && wParam == o.wParam && lParam == o.lParam && notified == o.notified;
+    }
 };
 
 inline std::ostream& operator<< (std::ostream& out, const Posted& p)
 {
-    return out << "post(0x" << std::hex << p.message << ", 0x" << p.wParam << std::dec << ")";
+    return out << (p.notified ? "notify(0x" : "post(0x") << std::hex << p.message << ", 0x" << p.wParam << ", 0x"
+               << p.lParam << std::dec << ")";
 }
 
 // The hook library's flags, with a log of the calls.
@@ -91,6 +99,8 @@ struct FakeKeyboard : KeyboardPort
         }
         if (log != nullptr)
             log->push_back ("sendKeys(" + std::to_string (count) + ")");
+        if (whileSending)
+            whileSending (keys, count);
 
         if (hook == nullptr)
             return;
@@ -104,6 +114,10 @@ struct FakeKeyboard : KeyboardPort
 
     void setKeyStateDown (std::uint16_t vk, bool isDown) override { keyState[vk] = isDown; }
     void postToMainWindow (unsigned message, std::uintptr_t wParam) override { posted.push_back ({ message, wParam }); }
+    void notifyMainWindow (unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        posted.push_back ({ message, wParam, lParam, true });
+    }
     bool mainWindowIsForeground() override { return mainInFront; }
 
     void route (const KeyEvent& e)
@@ -132,6 +146,9 @@ struct FakeKeyboard : KeyboardPort
     }
 
     KeyboardHook* hook = nullptr;
+    // What else happens inside SendInput (under Wine the copy's notification
+    // can arrive before it returns).
+    std::function<void (const SyntheticKey* keys, int count)> whileSending;
     bool reentrant = true;
     bool mainInFront = false;
     std::vector<SyntheticKey> sent;
@@ -224,7 +241,14 @@ struct FakeClipboardPort : ClipboardPort
 
     std::uint32_t sequenceNumber() override { return sequence; }
 
-    void pause (int milliseconds) override { pauses.push_back (milliseconds); }
+    // The pause serves what other threads send meanwhile: whileWaiting
+    // stands for that.
+    void pause (int milliseconds) override
+    {
+        pauses.push_back (milliseconds);
+        if (whileWaiting)
+            whileWaiting();
+    }
 
     // Another program puts text on the clipboard (a copy, the user's own).
     void anotherProgramWrites (const juce::String& text)
@@ -255,6 +279,7 @@ struct FakeClipboardPort : ClipboardPort
     bool refuseClear = false;
     int refuseWrites = 0;           // the next this many format writes fail
     std::function<void()> onChange;
+    std::function<void()> whileWaiting;
     std::uint32_t sequence = 100;
     bool isOpen = false, changed = false;
     int opens = 0, writes = 0;

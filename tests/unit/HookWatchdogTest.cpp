@@ -20,11 +20,11 @@ struct FakeSystem : WatchdogPort
     void sendHeartbeat() override
     {
         ++heartbeats;
-        // What the GUI thread does with it when the hooks work.
+        // What the GUI thread and the input thread do with it when they work.
         if (messageHookWorks)
             library->alive = true;
         if (keyboardHookWorks)
-            flags->heartbeatSeen = true;
+            answerWatchdogProbe (*flags, 5000, 5000 + probeWaited);
     }
     bool waitForExitRequest (int ms) override
     {
@@ -40,7 +40,9 @@ struct FakeSystem : WatchdogPort
     SupervisionFlags* flags = nullptr;
     FakeHookLibrary* library = nullptr;
     ForegroundProcess foreground;
+    // keyboardHookWorks: the input thread answers its probe, after probeWaited ms.
     bool messageHookWorks = true, keyboardHookWorks = true, exitRequested = false, updaterStarts = true;
+    std::uint64_t probeWaited = 3;
     std::function<void()> duringWait;
     int inspections = 0, heartbeats = 0, restarts = 0, quits = 0, waited = 0;
     std::vector<WindowHandle> closed;
@@ -99,7 +101,7 @@ TEST (HookWatchdog, VerdictsAndRestarts)
     } table[] = {
         { "both hooks answer", false, true, true, true, HookWatchdog::Pass::keepChecking, 0, false, false },
         { "both answer after a restart: the guard is lifted", true, true, true, true, HookWatchdog::Pass::keepChecking, 0, false, false },
-        { "the keyboard hook was dropped", false, true, false, true, HookWatchdog::Pass::restarting, 1, true, false },
+        { "the input thread does not answer", false, true, false, true, HookWatchdog::Pass::restarting, 1, true, false },
         { "the library's hook is gone", false, false, true, true, HookWatchdog::Pass::restarting, 1, true, false },
         { "nothing answers right after a restart", true, false, false, true, HookWatchdog::Pass::keepChecking, 0, false, true },
         { "the updater cannot be started", false, true, false, false, HookWatchdog::Pass::keepChecking, 1, false, true },
@@ -119,6 +121,53 @@ TEST (HookWatchdog, VerdictsAndRestarts)
         EXPECT_EQ (rig.settings.getBoolValue (justRestartedKey, false), row.noteAfter);
         EXPECT_EQ (rig.watchdog.justRestarted, row.justRestartedAfter);
     }
+}
+
+TEST (HookWatchdog, InputThreadJudgesItsOwnHooks)
+{
+    // What the input thread saw of itself since the last verdict. The window
+    // in front plays no part, and no key is sent: input that the system does
+    // not deliver (a program of higher integrity in front) proves nothing.
+    const struct
+    {
+        const char* name;
+        std::uint64_t probeWaited;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> work; // started, ended
+        bool restarts;
+    } table[] = {
+        { "answered at once, short hook calls", 3, { { 10, 11 }, { 20, 20 } }, false },
+        { "answered late, but within the hook time-out", 999, {}, false },
+        { "the probe waited a whole hook time-out", 1000, {}, true },
+        { "a hook call held the thread for the hook time-out", 3, { { 10, 11 }, { 100, 1100 } }, true },
+        { "a clock that went back is no stall", 3, { { 100, 50 } }, false },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.name);
+        Rig rig;
+        rig.system.probeWaited = row.probeWaited;
+        for (const auto& [started, ended] : row.work)
+            noteInputThreadWork (rig.flags, started, ended);
+
+        EXPECT_EQ (rig.watchdog.runPass(), row.restarts ? HookWatchdog::Pass::restarting : HookWatchdog::Pass::keepChecking);
+        EXPECT_FALSE (rig.flags.inputThreadStalled);
+    }
+}
+
+TEST (HookWatchdog, AStallIsHeldAgainstTheHooksAtTheNextVerdictAfterActivity)
+{
+    Rig rig;
+    // The user typed while the thread stalled: that pass gives no verdict,
+    // the next one, with the user idle, does.
+    rig.system.duringWait = [&rig]
+    {
+        noteInputThreadWork (rig.flags, 0, 1500);
+        recordUserActivity (rig.flags, rig.library);
+        rig.system.duringWait = nullptr;
+    };
+    EXPECT_EQ (rig.watchdog.runPass(), HookWatchdog::Pass::keepChecking);
+    EXPECT_EQ (rig.watchdog.runPass(), HookWatchdog::Pass::restarting);
 }
 
 TEST (HookWatchdog, AfterARestartTheNextFailureAfterASuccessRestartsAgain)

@@ -38,6 +38,9 @@
  static_assert (int (verbalynx::curl::optRedirProtocols) == int (CURLOPT_REDIR_PROTOCOLS_STR));
  static_assert (verbalynx::curl::authBasic == (long) CURLAUTH_BASIC);
  static_assert (verbalynx::curl::sslRevokeBestEffort == (long) CURLSSLOPT_REVOKE_BEST_EFFORT);
+ static_assert (int (verbalynx::curl::infoConnectTime) == int (CURLINFO_CONNECT_TIME_T));
+ static_assert (int (verbalynx::curl::infoStartTransferTime) == int (CURLINFO_STARTTRANSFER_TIME_T));
+ static_assert (int (verbalynx::curl::infoNewConnections) == int (CURLINFO_NUM_CONNECTS));
 #endif
 
 using namespace verbalynx;

@@ -16,6 +16,9 @@ constexpr std::uint32_t lwin = keys::leftWin, rwin = keys::rightWin, keyE = keys
 constexpr std::uint32_t alt = 0x12, f13 = 0x7C;
 const Posted capturePost { messages::command, hook::CMD_CAPTURE };
 
+// The dismiss of the bubble, naming the result on screen (the GUI thread takes it while it waits).
+Posted dismissBubble (std::uint32_t result) { return { hook::MSG_DISMISS, 0, static_cast<std::intptr_t> (result), true }; }
+
 struct Rig
 {
     explicit Rig (bool reentrant)
@@ -71,27 +74,36 @@ const std::vector<Case> cases = {
       { key (down (lwin)), key (down (lwin)), key (down (lwin)), key (up (lwin)) }, {}, { capturePost }, true },
     { "a press during a capture is swallowed and fires nothing", [] (Rig& r) { r.capture.captureInProgress = true; },
       { key (down (lwin)), key (down (lwin)), key (up (lwin)) }, {}, {}, true },
+    { "hotkey with E during a capture reaches the system as the combination, never as a bare E",
+      [] (Rig& r) { r.capture.captureInProgress = true; },
+      { key (down (lwin)), key (down (keyE)), key (up (keyE)), key (up (lwin)) },
+      { down (lwin), down (keyE), up (lwin), up (keyE) }, {}, true },
+    { "hotkey with Space during a capture shows the settings; nothing passes",
+      [] (Rig& r) { r.capture.captureInProgress = true; },
+      { key (down (lwin)), key (down (space)), key (up (space)), key (up (lwin)) },
+      {}, { { messages::command, hook::CMD_SHOW_SETTINGS } }, true },
     { "an F10 hotkey comes as a system key and is not recognised", [] (Rig& r) { r.state.hotkeyVirtualKey = keys::f10; },
       { key (sysDown (f10)), key (sysUp (f10)) }, { sysDown (f10), sysUp (f10) }, {}, false },
     { "the hotkey while Alt is held is not recognised",
       nullptr,
       { key (sysDown (alt)), key (sysDown (lwin)), key (sysUp (lwin)), key (up (alt)) },
       { sysDown (alt), sysDown (lwin), sysUp (lwin), up (alt) }, {}, false },
-    { "Escape while the bubble is shown dismisses it; neither event passes",
-      [] (Rig& r) { r.state.bubbleShown = true; },
-      { key (down (esc)), key (up (esc)) }, {}, { { hook::MSG_DISMISS, 0 } }, false },
+    { "Escape while the bubble is shown dismisses the result on screen; neither event passes",
+      [] (Rig& r) { r.state.setBubbleShown (true); r.state.setBubbleShown (true); },
+      { key (down (esc)), key (up (esc)) }, {}, { dismissBubble (2) }, false },
+    { "Escape during a run dismisses the previous result only, at once",
+      [] (Rig& r) { r.state.setBubbleShown (true); r.capture.captureInProgress = true; },
+      { key (down (esc)), key (up (esc)) }, {}, { dismissBubble (1) }, true },
     { "Escape with the main window in front hides it", [] (Rig& r) { r.keyboard.mainInFront = true; },
-      { key (down (esc)), key (up (esc)) }, {}, { { hook::MSG_DISMISS, 1 } }, false },
+      { key (down (esc)), key (up (esc)) }, {}, { { hook::MSG_DISMISS, 1, 0, true } }, false },
     { "Escape elsewhere passes unchanged", nullptr,
       { key (down (esc)), key (up (esc)) }, { down (esc), up (esc) }, {}, false },
-    { "the heartbeat key never passes", nullptr,
-      { key (down (hook::HEARTBEAT_KEY)), key (up (hook::HEARTBEAT_KEY)) }, {}, {}, false },
-    { "under Wine the heartbeat is F13, and it never passes",
-      [] (Rig& r) { r.state.heartbeatVirtualKey = hook::heartbeatKeyFor (true); },
-      { key (down (f13)), key (up (f13)) }, {}, {}, false },
-    { "where the heartbeat is an unassigned code, F13 is an ordinary key",
-      [] (Rig& r) { r.state.heartbeatVirtualKey = hook::heartbeatKeyFor (false); },
-      { key (down (f13)), key (up (f13)) }, { down (f13), up (f13) }, {}, false },
+    { "Escape after the bubble went away passes unchanged",
+      [] (Rig& r) { r.state.setBubbleShown (true); r.state.setBubbleShown (false); },
+      { key (down (esc)), key (up (esc)) }, { down (esc), up (esc) }, {}, false },
+    { "F13 and the former heartbeat code are ordinary keys", nullptr,
+      { key (down (f13)), key (up (f13)), key (down (0x97)), key (up (0x97)) },
+      { down (f13), up (f13), down (0x97), up (0x97) }, {}, false },
     { "other keys pass untouched", nullptr,
       { key (down (keyE)), key (up (keyE)) }, { down (keyE), up (keyE) }, {}, false },
     { "a press that outlives the capture leaves no held hotkey behind",
@@ -161,17 +173,11 @@ TEST (KeyboardHook, HeldHotkeyIsMarkedDownInTheKeyStateTable)
     EXPECT_FALSE (rig.keyboard.keyState[keys::leftWin]);
 }
 
-TEST (KeyboardHook, KeyEventsAreUserActivityButTheHeartbeatIsNot)
+TEST (KeyboardHook, KeyEventsAreUserActivity)
 {
     Rig rig (true);
     rig.flags.monitorOff = true;
     rig.library.monitorOff = true;
-
-    rig.keyboard.physical (down (hook::HEARTBEAT_KEY));
-    EXPECT_TRUE (rig.flags.heartbeatSeen);
-    EXPECT_TRUE (rig.flags.monitorOff);
-    EXPECT_FALSE (rig.flags.skipNextHookCheck);
-    EXPECT_EQ (rig.library.monitorWrites, 0);
 
     rig.keyboard.physical (down (keyE));
     EXPECT_FALSE (rig.flags.monitorOff);
@@ -217,11 +223,6 @@ TEST (KeyboardHook, SyntheticSequences)
           { escDown, escUp, escDown, escUp, ctrlDown, cDown, cUp, ctrlUp } },
         { "paste", [] (KeyboardHook& h) { h.sendPasteKeystroke(); }, false,
           { ctrlDown, { keys::keyV, false }, { keys::keyV, true }, ctrlUp } },
-        { "heartbeat", [] (KeyboardHook& h) { h.sendHeartbeatKey(); }, false,
-          { { static_cast<std::uint16_t> (hook::HEARTBEAT_KEY), false } } },
-        { "heartbeat under Wine",
-          [] (KeyboardHook& h) { h.state.heartbeatVirtualKey = hook::heartbeatKeyFor (true); h.sendHeartbeatKey(); }, false,
-          { { 0x7C, false } } },
         { "hotkey re-send with F5", [] (KeyboardHook& h) { h.state.hotkeyVirtualKey = 0x74; h.resendHotkey(); }, false,
           { { 0x74, false }, { 0x74, true } } },
     };
@@ -230,7 +231,7 @@ TEST (KeyboardHook, SyntheticSequences)
     {
         SCOPED_TRACE (row.name);
         KeyboardHookState state;
-        state.bubbleShown = row.bubbleShown;
+        state.setBubbleShown (row.bubbleShown);
         CaptureState capture;
         SupervisionFlags flags;
         FakeHookLibrary library;

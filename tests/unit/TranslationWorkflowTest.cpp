@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/TranslationWorkflow.h"
+#include "engine/WhiteSpace.h"
 
 using namespace verbalynx;
 
@@ -290,6 +291,88 @@ TEST (TranslationWorkflowHelpers, RestoreLineBreaksFromTheEndOnVisualText)
     }
 }
 
+namespace
+{
+// The first way of putting the breaks back: the same rules, with the text
+// rebuilt at every break (time in the square of the text's length). The
+// one-pass version must give exactly its results.
+juce::String restoredAsBefore (const juce::String& text, const juce::Array<int>& lineBreaks, bool fromEnd)
+{
+    constexpr char32_t quote = 0x201d;
+    auto isSpace = [] (char32_t c) { return isWhiteSpace (static_cast<juce::juce_wchar> (c)); };
+    auto isEnd = [] (char32_t c) { return isSentenceEnd (static_cast<juce::juce_wchar> (c)); };
+    std::u32string t;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        t += static_cast<char32_t> (p.getAndAdvance());
+    int count = 0;
+
+    if (! fromEnd)
+    {
+        for (size_t i = 0; i < t.size(); ++i)
+        {
+            if (! isEnd (t[i]) || ! lineBreaks.contains (++count))
+                continue;
+            size_t breakPoint = i + 1;
+            if (breakPoint < t.size() && t[breakPoint] == quote)
+                ++breakPoint;
+            size_t restStart = breakPoint;
+            while (restStart < t.size() && isSpace (t[restStart]))
+                ++restStart;
+            t = t.substr (0, breakPoint) + U"\r\n" + t.substr (restStart);
+            i = breakPoint + 1;
+        }
+    }
+    else
+    {
+        for (size_t i = t.size(); i-- > 0;)
+        {
+            if (! isEnd (t[i]) || ! lineBreaks.contains (++count))
+                continue;
+            size_t p = i;
+            if (p + 1 < t.size() && t[p + 1] == quote && p > 1)
+                --p;
+            if (p == 0)
+                continue;
+            const size_t keepUpTo = isSpace (t[p - 1]) ? p - 1 : p;
+            t = t.substr (0, keepUpTo) + U"\r\n" + t.substr (p);
+            i = keepUpTo;
+        }
+    }
+
+    t += U'\0';
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::juce_wchar*> (t.data())));
+}
+} // namespace
+
+TEST (TranslationWorkflowHelpers, RestoreLineBreaksGivesTheResultsOfTheFirstWay)
+{
+    // Texts made of the characters the rules look at, the breaks recorded
+    // from another such text, as a translation has them.
+    const char32_t alphabet[] = { 'a', 'b', ' ', ' ', '.', '!', '?', ':', 0x3002, 0x201d, 0x201d, '\n', '\t', 0x3000 };
+    juce::Random random (24);
+
+    auto makeText = [&] (int length)
+    {
+        juce::String text;
+        for (int i = 0; i < length; ++i)
+            text += juce::String::charToString (static_cast<juce::juce_wchar> (alphabet[random.nextInt ((int) std::size (alphabet))]));
+        return text;
+    };
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        const bool fromEnd = random.nextBool();
+        const auto source = makeText (random.nextInt (40));
+        const auto translation = makeText (random.nextInt (40));
+        const auto counts = recordLineBreaks (source, fromEnd);
+
+        auto restored = translation;
+        restoreLineBreaks (restored, counts, fromEnd);
+        ASSERT_EQ (restored, restoredAsBefore (translation, counts, fromEnd))
+            << "translation '" << translation << "', breaks from " << source << (fromEnd ? ", from the end" : "");
+    }
+}
+
 TEST (TranslationWorkflowHelpers, RestoreSentenceOrder)
 {
     const struct { const char* visual; const char* ordered; } cases[] = {
@@ -534,4 +617,65 @@ TEST_F (TranslationWorkflowRun, MessagesAreShownInTheInterfaceLanguage)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     EXPECT_EQ (desktop.events, juce::StringArray ("bubble at 640,480 [] message: No connection!"));
+}
+
+TEST_F (TranslationWorkflowRun, ASelectionBeyondTheBoundIsNotSentAndSaysSo)
+{
+    const juce::String tooLong = utf8 (u8"Der markierte Text ist zu lang. Bitte markieren Sie höchstens 10000 Zeichen.");
+    // Sentences of "Ab." with the white space given between them, long
+    // enough to be the given number of characters once normalised (each gap
+    // becomes one space).
+    auto selection = [] (int characters, const char* gap)
+    {
+        juce::String normalised;
+        while (normalised.length() + 4 <= characters)
+            normalised << "Ab. ";
+        normalised = normalised.trimEnd();
+        normalised << juce::String::repeatedString ("x", characters - normalised.length());
+        return normalised.replace (" ", gap);
+    };
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        bool copy, substitute;
+        bool refused;
+        std::vector<const char*> events;
+    } cases[] = {
+        { "beyond the bound, clipboard untouched by us", selection (maxCaptureCharacters + 1, " "), false, false, true,
+          { "restore clipboard" } },
+        { "beyond the bound with the copy option", selection (maxCaptureCharacters + 1, " "), true, false, true, {} },
+        { "beyond the bound with substitution: nothing is pasted", selection (maxCaptureCharacters + 1, " "), false, true, true, {} },
+        { "at the bound after normalising", selection (maxCaptureCharacters, " \r\n\t  "), true, false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setPair (automatic, english, "");
+        options.copyToClipboard = c.copy;
+        options.substitute = c.substitute;
+        desktop.events.clear();
+        service.urls.clear();
+
+        if (c.refused)
+        {
+            run (c.text, {});
+            auto expected = juce::StringArray (c.events.data(), (int) c.events.size());
+            expected.add ("bubble at 640,480 [] message: " + tooLong);
+            EXPECT_EQ (desktop.events, expected);
+            EXPECT_TRUE (service.urls.isEmpty());
+        }
+        else
+        {
+            // Pieces of at most 1524 encoded characters, each translated once.
+            std::vector<Reply> replies (splitEncodedText (normaliseWhitespace (c.text)).size(), translation ("ok"));
+            service.replies.assign (replies.begin(), replies.end());
+            state.capturedText = c.text;
+            workflow.translateCapturedText (state, options, &windowA);
+            EXPECT_EQ (service.urls.size(), (int) replies.size());
+            EXPECT_FALSE (desktop.events.contains ("bubble at 640,480 [] message: " + tooLong));
+        }
+    }
 }

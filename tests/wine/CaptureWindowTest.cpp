@@ -21,6 +21,7 @@ struct RecordingKeyboard : KeyboardPort
     void sendKeys (const SyntheticKey* keys, int count) override { sent.insert (sent.end(), keys, keys + count); }
     void setKeyStateDown (std::uint16_t, bool) override {}
     void postToMainWindow (unsigned, std::uintptr_t) override {}
+    void notifyMainWindow (unsigned, std::uintptr_t, std::intptr_t) override {}
     bool mainWindowIsForeground() override { return false; }
     std::vector<SyntheticKey> sent;
 };

@@ -43,7 +43,7 @@ TEST (CheckHookThread, TearDownAnswersTheHeartbeatItIsWaitingFor)
     QuietLibrary library;
     juce::PropertySet settings;
 
-    auto watchdog = std::make_unique<CCheckHookThread> (window, flags, library, settings, false, nullptr);
+    auto watchdog = std::make_unique<CCheckHookThread> (window, flags, library, settings, false, nullptr, nullptr);
 
     // This thread handles no messages: the watchdog's first heartbeat stays
     // pending, the watchdog inside SendMessageW, until tear-down.

@@ -18,10 +18,9 @@ namespace
 struct NoLibrary : HookLibrary
 {
     void setClipboardCopyImportant (bool) override {}
-    void setMonitorPoweredOff (bool) override { ++activity; }
+    void setMonitorPoweredOff (bool) override {}
     bool monitorPoweredOff() override { return false; }
     bool isHookAlive() override { return false; }
-    int activity = 0;
 };
 
 std::vector<UINT_PTR> commands;
@@ -84,22 +83,27 @@ struct Rig
 };
 } // namespace
 
-TEST (LowLevelHooks, HeartbeatKeyIsSeenByTheOwnHook)
+// Under Wine the first synthetic keys of a fresh X session can go missing:
+// F13 until the hook has seen one.
+bool hookSeesKeys (Rig& rig)
 {
-    // The key is chosen as the program chooses it; these tests run under Wine.
-    ASSERT_TRUE (runsUnderWine());
-    Rig rig;
-    ASSERT_NE (rig.hook, nullptr);
-    rig.state.heartbeatVirtualKey = static_cast<std::uint16_t> (hook::heartbeatKeyFor (runsUnderWine()));
-    rig.keyboardHook.sendHeartbeatKey();
-    EXPECT_TRUE (pumpUntil ([&] { return rig.flags.heartbeatSeen.load(); }));
-    EXPECT_EQ (rig.library.activity, 0);
+    const SyntheticKey f13[] = { { 0x7C, false }, { 0x7C, true } };
+
+    for (int attempt = 0; attempt < 20 && ! rig.flags.skipNextHookCheck; ++attempt)
+    {
+        rig.port.sendKeys (f13, 2);
+        pumpUntil ([&] { return rig.flags.skipNextHookCheck.load(); }, 50);
+    }
+
+    return rig.flags.skipNextHookCheck.exchange (false);
 }
 
 TEST (LowLevelHooks, HotkeyTapPostsACaptureAndResendPassesThrough)
 {
     Rig rig;
     ASSERT_NE (rig.hook, nullptr);
+    ASSERT_TRUE (hookSeesKeys (rig));
+    commands.clear();
 
     // A lone press and release of the hotkey fires a capture.
     const SyntheticKey tap[] = { { 0x7B, false }, { 0x7B, true } };

@@ -19,6 +19,9 @@ constexpr UINT sentMessage = WM_APP + 1, postedMessage = WM_APP + 2;
 std::atomic<int> sentHandled { 0 }, postedHandled { 0 };
 std::atomic<bool> hookSeen { false };
 DWORD waitingThread = 0;
+// A key that reaches low-level hooks under Wine; the test's hook keeps it
+// from every application.
+constexpr WORD testKey = VK_F13;
 
 LRESULT CALLBACK countingProc (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -33,7 +36,7 @@ LRESULT CALLBACK keyHook (int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*> (lParam);
 
-    if (code == HC_ACTION && event->vkCode == hook::heartbeatKeyFor (runsUnderWine()))
+    if (code == HC_ACTION && event->vkCode == testKey)
     {
         // Called on the thread that installed the hook: the waiting one.
         if (GetCurrentThreadId() == waitingThread)
@@ -53,7 +56,7 @@ struct DesktopDuringRequest : HttpClient
     {
         INPUT key[2] {};
         key[0].type = key[1].type = INPUT_KEYBOARD;
-        key[0].ki.wVk = key[1].ki.wVk = static_cast<WORD> (hook::heartbeatKeyFor (runsUnderWine()));
+        key[0].ki.wVk = key[1].ki.wVk = testKey;
         key[1].ki.dwFlags = KEYEVENTF_KEYUP;
         SendInput (2, key, sizeof (INPUT));
 

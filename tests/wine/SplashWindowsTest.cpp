@@ -305,13 +305,21 @@ TEST_F (SplashWindows, BlinkShowsTheArrowForAMomentWhileBusy)
         bool& busy;
         CSplashScreen* splash;
         int busyTicks = 0, visibleTicks = 0, ticks = 0;
+        double firstVisibleAt = 0, lastVisibleAt = 0;
 
         Watcher (bool& b, CSplashScreen* s) : busy (b), splash (s) { startTimer (20); }
         void timerCallback() override
         {
             ++ticks;
             busyTicks += busy ? 1 : 0;
-            visibleTicks += IsWindowVisible (static_cast<HWND> (splash->getWindowHandle())) ? 1 : 0;
+
+            if (IsWindowVisible (static_cast<HWND> (splash->getWindowHandle())))
+            {
+                ++visibleTicks;
+                lastVisibleAt = juce::Time::getMillisecondCounterHiRes();
+                if (firstVisibleAt == 0)
+                    firstVisibleAt = lastVisibleAt;
+            }
         }
     } watcher (busy, splash);
 
@@ -322,6 +330,9 @@ TEST_F (SplashWindows, BlinkShowsTheArrowForAMomentWhileBusy)
     EXPECT_EQ (watcher.busyTicks, watcher.ticks);
     EXPECT_GT (watcher.visibleTicks, 0);
     EXPECT_LT (watcher.visibleTicks, watcher.ticks);
+    // The loop ran for the whole time the arrow was up (about 900 ms), not
+    // only for its first paint: the blink never sleeps on this thread.
+    EXPECT_GE (watcher.lastVisibleAt - watcher.firstVisibleAt, 600.0);
     EXPECT_FALSE (busy);
     EXPECT_EQ (arrow.getSplash(), splash);
     EXPECT_FALSE (splash->isVisible());
