@@ -145,7 +145,20 @@ build_prefix() { # triplet: fills the keyed prefix and links .deps/<triplet> to 
         fi
     )
     # A clone made before the cache moved out has a folder here.
-    [ -d "$root/.deps/$t" ] && [ ! -L "$root/.deps/$t" ] && rm -rf "$root/.deps/$t"
+    local before=""
+    if [ -d "$root/.deps/$t" ] && [ ! -L "$root/.deps/$t" ]; then
+        before=folder
+        rm -rf "$root/.deps/$t"
+    elif [ -L "$root/.deps/$t" ]; then
+        before=$(readlink "$root/.deps/$t")
+    fi
+    # Build trees judge by file times, and a prefix built earlier for another
+    # clone can be older than what they made from the one linked before: its
+    # files are stamped now, so every tree takes them up (objects come back
+    # from ccache where nothing changed).
+    if [ -n "$before" ] && [ "$before" != "$p" ]; then
+        find "$p" -type f ! -name .complete -exec touch {} +
+    fi
     ln -sfn "$p" "$root/.deps/$t"
 }
 
