@@ -235,6 +235,14 @@ bool Clipboard::takeSnapshot (ClipboardSnapshot& snapshot)
 
     const CloseWhenDone session { port };
     snapshot = {};
+
+    if (! port.ownerResponding())
+    {
+        snapshot.ownerHung = true;
+        port.log ("Clipboard backup: the clipboard's owner is not responding; the clipboard is left as it is");
+        return true;
+    }
+
     const auto available = port.availableFormats();
     std::vector<FormatKeeping> keeping;
     keeping.reserve (available.size());

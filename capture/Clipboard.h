@@ -28,6 +28,9 @@ public:
     virtual bool open() = 0;                            // OpenClipboard with the program's own window
     virtual void close() = 0;                           // CloseClipboard
     virtual std::vector<unsigned> availableFormats() = 0; // EnumClipboardFormats, in the clipboard's order
+    // False when the clipboard's owner has stopped answering: a format it
+    // renders on request would hold this thread until the system gives up.
+    virtual bool ownerResponding() = 0;
     // The name of a registered format ("HTML Format"); empty for the
     // standard ones.
     virtual juce::String formatName (unsigned format) = 0;
@@ -124,6 +127,8 @@ struct ClipboardSnapshot
     ClipboardContents formats;
     // Something was there, but nothing the backup could keep.
     bool nothingKeepable = false;
+    // The owner has stopped answering: nothing was read.
+    bool ownerHung = false;
     bool timeRanOut = false;
     std::vector<unsigned> leftOut;   // formats present but not kept, whatever the reason
 };

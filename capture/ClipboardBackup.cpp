@@ -18,6 +18,10 @@ ClipboardBackup::Save ClipboardBackup::save (Clipboard& clipboard)
     if (! clipboard.takeSnapshot (snapshot))
         return Save::busy;
 
+    // Its data could not be read without waiting on a hung program.
+    if (snapshot.ownerHung)
+        return Save::busy;
+
     if (snapshot.nothingKeepable)
         return Save::cannotKeep;
 

@@ -37,7 +37,7 @@ struct ClipboardBackup
         saved,
         nothingToSave,  // no text, or no format that can be kept
         alreadyHeld,    // an earlier backup stays (the clipboard holds what a capture left)
-        busy,           // the clipboard could not be read: it must not be overwritten
+        busy,           // the clipboard could not be read (held open, or its owner hung): it must not be overwritten
         cannotKeep      // it holds only what cannot be kept (private data): nor this
     };
 

@@ -174,6 +174,13 @@ std::vector<unsigned> ClipboardWin32::availableFormats()
     return formats;
 }
 
+bool ClipboardWin32::ownerResponding()
+{
+    // Windows calls a window hung when it has not taken a message for 5 s.
+    const HWND clipboardOwner = GetClipboardOwner();
+    return clipboardOwner == nullptr || IsHungAppWindow (clipboardOwner) == FALSE;
+}
+
 juce::String ClipboardWin32::formatName (unsigned format)
 {
     wchar_t name[256] = {};

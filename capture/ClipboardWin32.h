@@ -21,6 +21,7 @@ public:
     bool open() override;
     void close() override;
     std::vector<unsigned> availableFormats() override;
+    bool ownerResponding() override;
     juce::String formatName (unsigned format) override;
     unsigned registerFormat (const juce::String& name) override;
     ClipboardRead read (unsigned format, juce::MemoryBlock& data, std::size_t maxBytes) override;

@@ -29,8 +29,10 @@ e2e_start_capture_program
 peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$E2E_PID/status"; }
 
 # The program's normal size: after a capture of its own.
+start_ms=$(date +%s%3N)
 e2e_capture_selection
 e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the first capture"
+echo "INFO: hotkey to bubble $(( $(date +%s%3N) - start_ms )) ms with notepad's text on the clipboard"
 xdotool key Escape
 e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 normal_kb=$(peak_kb)
@@ -52,7 +54,7 @@ seen_before=$(wc -l < "$formats")
 start_ms=$(date +%s%3N)
 e2e_capture_selection
 e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble while a slow owner held the clipboard"
-echo "INFO: hotkey to bubble $(( $(date +%s%3N) - start_ms )) ms (includes the clicks and pauses of the key sequence)"
+echo "INFO: hotkey to bubble $(( $(date +%s%3N) - start_ms )) ms with the stand-in's clipboard"
 renders=$(grep -c '^render' "$owner")
 echo "INFO: formats the owner was asked to render: $renders ($(grep '^render' "$owner" | cut -d' ' -f2- | paste -sd, -))"
 [ "$renders" -lt 20 ] || e2e_fail "the capture waited for all $renders formats the owner renders on request"

@@ -203,6 +203,7 @@ struct FakeClipboardPort : ClipboardPort
     }
 
     juce::String formatName (unsigned format) override { return nameOf (format); }
+    bool ownerResponding() override { return ! ownerHung; }
 
     juce::String nameOf (unsigned format) const
     {
@@ -324,6 +325,7 @@ struct FakeClipboardPort : ClipboardPort
     int heldByAnotherProgram = 0;   // the next this many opens fail
     int heldFromOpen = 0;           // this open and every later one fail (0: none)
     bool refuseClear = false;
+    bool ownerHung = false;
     int refuseWrites = 0;           // the next this many format writes fail
     std::function<void()> onChange;
     std::function<void()> whileWaiting;

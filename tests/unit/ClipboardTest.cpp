@@ -461,9 +461,18 @@ TEST (ClipboardBackup, AnEarlierBackupWinsUntilTheUserChangesTheClipboard)
     EXPECT_EQ (backup.save (clipboard), ClipboardBackup::Save::saved);
     EXPECT_EQ (backup.text, "copied later");
 
-    // A busy clipboard saves nothing and says so.
+    // A busy clipboard saves nothing and says so; so does one whose owner
+    // has stopped answering, without asking it for anything.
     backup.forget();
     port.heldByAnotherProgram = 1000;
     EXPECT_EQ (backup.save (clipboard), ClipboardBackup::Save::busy);
     EXPECT_FALSE (backup.saved);
+    port.heldByAnotherProgram = 0;
+    port.ownerHung = true;
+    port.reads.clear();
+    EXPECT_EQ (backup.save (clipboard), ClipboardBackup::Save::busy);
+    EXPECT_FALSE (backup.saved);
+    EXPECT_TRUE (port.reads.empty());
+    EXPECT_FALSE (port.isOpen);
+    EXPECT_EQ (port.logged.size(), 1);
 }
