@@ -174,7 +174,7 @@ void MainWinVerbalynxComponent::buildSkin()
     if (skinImage.isValid())
     {
         setSize (skinImage.getWidth(), skinImage.getHeight());
-        setShapeFromImage (skinImage, getWindowHandle());
+        skinShape.setImage (skinImage);
     }
     else
     {
@@ -243,7 +243,8 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 
     if (requests != nullptr)
         workflow = std::make_unique<TranslationWorkflow> (*requests, *settings.translationLanguages, *workflowLink,
-                                                          static_cast<ResultPresenter&> (*this), *workflowLink);
+                                                          static_cast<ResultPresenter&> (*this), *workflowLink,
+                                                          ServiceEndpoints::fromSettings (settingsFile->properties()));
 
     return installCaptureWindowProc (window, *captureController);
 }
@@ -266,7 +267,7 @@ UpdateCheck& MainWinVerbalynxComponent::updateChecker()
     {
         updateHost = std::make_unique<UpdateHostWin32> (static_cast<UpdateOwner&> (*this), transport->transport(),
                                                         settingsFile->properties(), settings.restartRequested);
-        updateCheck = std::make_unique<UpdateCheck> (*updateHost, UpdateHostWin32::builtInServer());
+        updateCheck = std::make_unique<UpdateCheck> (*updateHost, UpdateHostWin32::configuredServer (settingsFile->properties()));
     }
 
     return *updateCheck;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/VerbalynxLookAndFeel.h"
+#include "app/WindowShape.h"
 #include "capture/CaptureController.h"
 #include "capture/CaptureState.h"
 #include "capture/CaptureTimers.h"
@@ -91,6 +92,7 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     VerbalynxLookAndFeel lookAndFeel;
     juce::Image skinImage;
+    WindowShape skinShape { *this }; // the window's region, cut from the skin at the window's real size
     std::unique_ptr<juce::DrawableButton> closeButton, minimiseButton;
     // Proxy mode's handlers; declared before the window, which calls them.
     std::unique_ptr<verbalynx::ProxyModeHandler> proxyModeHandler;

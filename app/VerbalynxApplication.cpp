@@ -12,6 +12,17 @@ namespace
 // title-bar, resize or window-button bits, only the layered (semi-transparent)
 // window that its shaped skin needs.
 constexpr int mainWindowStyleFlags = 0x800;
+
+// The end-to-end tests wait for this state (hooks in place, hotkey set)
+// instead of for a time: when VERBALYNX_TEST_READY_FILE names a file, the
+// start-up writes "started" to it once it is complete.
+void signalStartedForTests()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("VERBALYNX_TEST_READY_FILE", {});
+
+    if (path.isNotEmpty())
+        juce::File (path).replaceWithText ("started\n");
+}
 } // namespace
 
 void JUCEHelloWorldApplication::initialise (const juce::String&)
@@ -64,6 +75,7 @@ void JUCEHelloWorldApplication::initialise (const juce::String&)
 
     mainWindow->applyHotkey();
     mainWindow->showAtStart (justRestarted);
+    signalStartedForTests();
 }
 
 void JUCEHelloWorldApplication::shutdown()

@@ -30,6 +30,9 @@ target_compile_definitions(unit_tests PRIVATE VERBALYNX_SOURCE_DIR="${PROJECT_SO
 add_test(NAME unit_tests COMMAND unit_tests)
 set_tests_properties(unit_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 
+# The configure-time rules for the release public key.
+add_test(NAME release_key_rules COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/check-release-key-rules.sh ${PROJECT_SOURCE_DIR})
+
 file(GLOB VERBALYNX_BENCHMARK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/bench/*.cpp)
 if(VERBALYNX_BENCHMARK_SOURCES)
     find_package(benchmark QUIET)

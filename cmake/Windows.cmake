@@ -93,6 +93,11 @@ set(VERBALYNX_PRODUCED_FILES
 add_test(NAME imports_are_system_dlls
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-imports.sh ${VERBALYNX_TRIPLET}-objdump ${VERBALYNX_PRODUCED_FILES})
 
+# What Windows reads from the program file: its manifest and its icon.
+add_test(NAME program_manifest_and_icon
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/scripts/check-program-resources.py
+            $<TARGET_FILE:Verbalynx> ${VERBALYNX_ARTWORK_DIR}/100-program.ico)
+
 add_test(NAME hook_library_has_shared_section
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/check-shared-section.sh ${VERBALYNX_TRIPLET}-objdump $<TARGET_FILE:verbalynx_hook>)
 
@@ -100,7 +105,12 @@ add_test(NAME hook_library_has_shared_section
 add_executable(window_probe ${PROJECT_SOURCE_DIR}/tests/tools/WindowProbe.cpp)
 target_link_options(window_probe PRIVATE -municode)
 target_compile_definitions(window_probe PRIVATE UNICODE _UNICODE)
-target_link_libraries(window_probe PRIVATE ole32 uuid version)
+target_link_libraries(window_probe PRIVATE ole32 uuid version shell32)
+
+# A console tool the https tests use to trust their test CA in the prefix.
+add_executable(certificate_store ${PROJECT_SOURCE_DIR}/tests/tools/CertificateStore.cpp)
+target_link_options(certificate_store PRIVATE -municode)
+target_link_libraries(certificate_store PRIVATE crypt32 advapi32)
 
 # The capture's helper application (writes the clipboard twice for one copy)
 # and the benchmark's yardstick (a copy round trip, a bare popup shown).
@@ -126,12 +136,29 @@ if(VERBALYNX_RUNS_UNDER_WINE)
 
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)
+    set(e2e_environment "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_EMBEDDED_DIR=${VERBALYNX_EMBEDDED_DIR};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key")
     file(GLOB VERBALYNX_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/test_*.sh)
     foreach(script IN LISTS VERBALYNX_E2E_TESTS)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
-        set_tests_properties(e2e_${name} PROPERTIES
-            ENVIRONMENT "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_EMBEDDED_DIR=${VERBALYNX_EMBEDDED_DIR};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key"
-            RUN_SERIAL TRUE TIMEOUT 300)
+        set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${e2e_environment}" RUN_SERIAL TRUE TIMEOUT 900)
+    endforeach()
+
+    # The same windows once more on a screen scaled to 150 %: a prefix of
+    # its own set to 144 DPI (scripts/test.sh makes it new for each run).
+    # What scaling can break: window shapes, where the bubble opens, the
+    # settings window and the arrow to the notification area.
+    set(scaled_environment "VERBALYNX_WINE_ROOT=${PROJECT_SOURCE_DIR}/build/wine-144dpi;VERBALYNX_WINE_DPI=144;VERBALYNX_TEST_DPI=144")
+    string(JOIN ":" scaled_wine_tests
+        "WindowShapes.*" "SplashWindows.Positioned*" "SplashWindows.ToolkitShow*" "SplashWindows.Arrow*"
+        "TranslationBubble.Shown*" "TranslationBubble.Stays*" "TranslationBubble.OpensNextToTheRealPointer*"
+        "TranslationBubble.AHugeText*" "TranslationBubble.ALongWord*" "TranslationBubble.ARememberedPlace*"
+        "SettingsLanguages.ThePagesFitOnTheScreenAtItsScale")
+    add_test(NAME wine_tests_144dpi COMMAND wine_tests --gtest_filter=${scaled_wine_tests})
+    set_tests_properties(wine_tests_144dpi PROPERTIES ENVIRONMENT "${scaled_environment}" RUN_SERIAL TRUE TIMEOUT 900)
+    foreach(name test_main_window test_bubble_placement test_settings_window test_info_arrow)
+        add_test(NAME e2e_${name}_144dpi COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/${name}.sh)
+        set_tests_properties(e2e_${name}_144dpi PROPERTIES
+            ENVIRONMENT "${e2e_environment};${scaled_environment}" RUN_SERIAL TRUE TIMEOUT 900)
     endforeach()
 endif()

@@ -47,10 +47,16 @@ enum Option : int
     optConnectTimeout   = 78,
     optProxyAuth        = 111,
     optProxyUsername    = 10175,
-    optProxyPassword    = 10176
+    optProxyPassword    = 10176,
+    optSslVerifyPeer    = 64,
+    optSslVerifyHost    = 81,
+    optSslOptions       = 216,
+    optProtocols        = 10318,
+    optRedirProtocols   = 10319
 };
 
 inline constexpr long authBasic = 1;
+inline constexpr long sslRevokeBestEffort = 1 << 3;
 
 // curl_easy_getinfo: microseconds as curl_off_t, and a long.
 enum Info : int

@@ -14,7 +14,11 @@ void applyProxySettings (const juce::PropertySet& settings, ProxySettings& proxy
     proxy.host = settings.getValue ("Proxyserver", {});
     proxy.port = settings.getValue ("Port", {});
     proxy.user = settings.getValue ("Username", {});
-    proxy.password = readPassword != nullptr ? readPassword (settings) : settings.getValue ("Password", {});
+    proxy.password = {};
+    proxy.storedPasswordUnreadable = readPassword != nullptr ? ! readPassword (settings, proxy.password) : false;
+
+    if (readPassword == nullptr)
+        proxy.password = settings.getValue ("Password", {});
 }
 
 long proxyPortNumber (const juce::String& port)
@@ -87,7 +91,8 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
         curl.setopt (handle, optProxy, proxy.host.toRawUTF8());
         curl.setopt (handle, optProxyPort, verbalynx::proxyPortNumber (proxy.port));
 
-        if (proxy.requiresAuthentication)
+        // Without its password the user name alone would go out, to no use.
+        if (proxy.requiresAuthentication && ! proxy.storedPasswordUnreadable)
         {
             curl.setopt (handle, optProxyAuth, authBasic);
             curl.setopt (handle, optProxyUsername, proxy.user.toRawUTF8());
@@ -107,6 +112,21 @@ juce::String HttpTransport::get (const juce::String& url, const juce::String& re
     curl.setopt (handle, optConnectTimeout, limits.connect);
     curl.setopt (handle, optLowSpeedLimit, 1L);
     curl.setopt (handle, optLowSpeedTime, limits.stall);
+
+    // http and https only, and a request to an https address never follows
+    // a redirect to plain http: what the address promised to keep private
+    // never goes out in clear.
+    const bool secure = url.startsWithIgnoreCase ("https:");
+    curl.setopt (handle, optProtocols, "http,https");
+    curl.setopt (handle, optRedirProtocols, secure ? "https" : "http,https");
+
+    // https: the peer's certificate chain is checked against the system's
+    // certificate store, with its host name; no setting turns that off. A
+    // revoked certificate fails; one whose revocation cannot be checked (no
+    // or an unreachable distribution point) does not, as in browsers.
+    curl.setopt (handle, optSslVerifyPeer, 1L);
+    curl.setopt (handle, optSslVerifyHost, 2L);
+    curl.setopt (handle, optSslOptions, sslRevokeBestEffort);
 
     verbalynx::timing::mark ("request-start");
     const int performed = curl.perform (handle);

@@ -16,12 +16,17 @@ struct ProxySettings
     juce::String port;     // as entered; converted to a number when used
     juce::String user;
     juce::String password; // clear text; never logged
+    // A password is stored that cannot be unprotected here (another user's
+    // or machine's): no credentials are sent at all, and the proxy page
+    // asks for the password again.
+    bool storedPasswordUnreadable = false;
 };
 
 // Copies the six proxy keys from the settings store. The password is stored
 // protected, so it is read through `readPassword`, which the settings store
-// supplies; without one the "Password" value is taken as it is.
-using PasswordReader = juce::String (*) (const juce::PropertySet&);
+// supplies; it answers false, with an empty password, when the stored one
+// cannot be read. Without a reader the "Password" value is taken as it is.
+using PasswordReader = bool (*) (const juce::PropertySet&, juce::String& password);
 void applyProxySettings (const juce::PropertySet& settings, ProxySettings& proxy, PasswordReader readPassword = nullptr);
 
 // The proxy port as libcurl wants it: the leading decimal number of the text

@@ -101,7 +101,7 @@ inline constexpr const char* languageNameSourceTexts[] = {
     u8"Automatisch",
 };
 
-// The 51 interface texts. The OK button's key is "Ok" (the Polish file
+// The 53 interface texts. The OK button's key is "Ok" (the Polish file
 // spells it "OK" so that the button stays untranslated there).
 inline constexpr const char* interfaceSourceTexts[] = {
     u8"Google hat diesen Text nicht übersetzen können!",
@@ -155,6 +155,8 @@ inline constexpr const char* interfaceSourceTexts[] = {
     u8"Benutzername",
     u8"Passwort",
     u8"Erkenne Proxyserver",
+    u8"Das Passwort konnte nicht sicher gespeichert werden!",
+    u8"Das gespeicherte Passwort ist hier nicht lesbar. Bitte geben Sie es neu ein.",
     u8"Der markierte Text ist zu lang. Bitte markieren Sie höchstens 10000 Zeichen.",
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "BuildConfiguration.h"
+#include "engine/ServiceAddress.h"
 #include "engine/Utf8Text.h"
 
 namespace verbalynx
@@ -63,6 +64,17 @@ juce::String dictionaryCode (const juce::String& code)
 ServiceEndpoints ServiceEndpoints::fromBuildConfiguration()
 {
     return { build::serviceBase, build::dictionaryBase, build::apiKey, build::referer };
+}
+
+ServiceEndpoints ServiceEndpoints::fromSettings (const juce::PropertySet& settings)
+{
+    auto endpoints = fromBuildConfiguration();
+    const auto base = configuredServiceBase (settings);
+
+    if (base.isNotEmpty())
+        endpoints.serviceBase = endpoints.dictionaryBase = base;
+
+    return endpoints;
 }
 
 int sentenceEndKind (juce::juce_wchar ch, bool countSpaces)

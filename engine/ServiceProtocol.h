@@ -6,16 +6,19 @@
 
 namespace verbalynx
 {
-// Where the translation and dictionary requests go. Fixed for a build.
+// Where the translation and dictionary requests go.
 struct ServiceEndpoints
 {
-    juce::String serviceBase;    // "http://" + host of the translate/detect endpoints
-    juce::String dictionaryBase; // "http://" + host of the dictionary page
+    juce::String serviceBase;    // "http(s)://" + host of the translate/detect endpoints
+    juce::String dictionaryBase; // "http(s)://" + host of the dictionary page
     juce::String apiKey;         // sent as key=
     juce::String referer;        // sent as the Referer of every service request
 
     // The values the build was configured with (CMake cache values).
     static ServiceEndpoints fromBuildConfiguration();
+    // The same, with both bases taken from the "ServiceAddress" setting when
+    // it names a usable address (ServiceAddress.h).
+    static ServiceEndpoints fromSettings (const juce::PropertySet& settings);
 };
 
 //==============================================================================

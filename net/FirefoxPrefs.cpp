@@ -130,9 +130,11 @@ int ProxyPrefs::integer (std::string_view name) const
     if (i < value.size() && (value[i] == '-' || value[i] == '+'))
         negative = value[i++] == '-';
 
+    // Saturates at the int range, whose negative end is one further out.
+    const long long limit = negative ? -(long long) INT_MIN : (long long) INT_MAX;
     long long number = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
-        number = juce::jmin (number * 10 + (value[i] - '0'), (long long) INT_MAX);
+        number = juce::jmin (number * 10 + (value[i] - '0'), limit);
 
     return int (negative ? -number : number);
 }

@@ -30,8 +30,9 @@ bool findProfileInProfilesIni (std::string_view text, FirefoxProfileEntry& profi
         if (section == npos)
             break;
 
-        path = {};
-
+        // A section without a path of its own ([General], [Install...]) keeps
+        // the profile found before it: a profile without "Default=" stays the
+        // answer when other sections follow it.
         const auto isRelative = text.find (isRelativeKey, section);
         if (isRelative == npos)
             break;

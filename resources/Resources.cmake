@@ -52,7 +52,7 @@ ExternalProject_Add(verbalynx_artwork_tool
 
 # Resource number, file name: the same names as the tool's table.
 set(VERBALYNX_ARTWORK_FILES
-    101-skin.png 102-minimise-normal.jpg 103-minimise-over.jpg 104-bubble-close-over.jpg
+    100-program.ico 101-skin.png 102-minimise-normal.jpg 103-minimise-over.jpg 104-bubble-close-over.jpg
     105-close-normal.jpg 107-bubble-close-pressed.png 108-keyboard.png 110-swap-right.png
     112-product-logo.png 113-tray-icon.png 114-bubble-logo.png 115-swap-left.png
     116-tray-arrow.png 117-mouse.png 118-minimise-pressed.png 119-close-over.png
@@ -84,20 +84,22 @@ function(verbalynx_resource_object version folder output_var)
     list(APPEND numbers 0 0 0 0)
     list(SUBLIST numbers 0 4 numbers)
     string(JOIN "," VERBALYNX_RC_VERSION_NUMBERS ${numbers})
+    string(JOIN "." VERBALYNX_MANIFEST_VERSION ${numbers})
     set(dir ${PROJECT_BINARY_DIR}/${folder})
     configure_file(${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in ${dir}/Verbalynx.rc.configured @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/resources/Verbalynx.manifest.in ${dir}/Verbalynx.manifest @ONLY)
     file(GENERATE OUTPUT ${dir}/Verbalynx.rc INPUT ${dir}/Verbalynx.rc.configured)
 
     set(object ${dir}/Verbalynx.res.o)
     set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
     add_custom_command(OUTPUT ${object}
-        COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${PROJECT_SOURCE_DIR}/resources ${dir}/Verbalynx.rc -o ${object}
+        COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${dir} -I ${PROJECT_SOURCE_DIR}/resources ${dir}/Verbalynx.rc -o ${object}
         DEPENDS ${dir}/Verbalynx.rc
                 verbalynx_hook verbalynx_updater
                 $<TARGET_FILE:verbalynx_hook> $<TARGET_FILE:verbalynx_updater>
                 ${VERBALYNX_FRIBIDI_DLL} ${VERBALYNX_CURL_DLL} ${VERBALYNX_LOCALISATION_FILES}
                 ${VERBALYNX_ARTWORK_OUTPUTS}
-                ${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in
+                ${PROJECT_SOURCE_DIR}/resources/Verbalynx.rc.in ${dir}/Verbalynx.manifest
         COMMENT "Embedding modules, localisation files and artwork (version ${version})"
         VERBATIM)
     set(${output_var} ${object} PARENT_SCOPE)

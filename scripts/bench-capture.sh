@@ -50,7 +50,7 @@ wineserver -p
 log=$build/capture-timing.txt
 rm -f "$log"
 # The service is started here, with its log kept: it notes the time it took
-# for every request it answers ("GET PATH STATUS Nus").
+# for every request it answers ("GET PATH STATUS Nus", the path quoted or not).
 e2e_service_up && { echo "port $VERBALYNX_SERVICE_PORT is taken: the benchmark needs its own service" >&2; exit 1; }
 service_log=$build/capture-service-log.txt
 "$VERBALYNX_SERVICE_BIN" --config "$root/service/config/verbalynx-service.conf" --port "$VERBALYNX_SERVICE_PORT" \
@@ -84,7 +84,7 @@ capture_once
 served_before=$(wc -l < "$service_log")
 for _ in $(seq 1 "$runs"); do capture_once; done
 # The service's own time for each request of the runs, in order.
-served=$(tail -n +"$((served_before + 1))" "$service_log" | awk '$3 == "GET" && $4 ~ /^\/ajax\// { sub(/us$/, "", $6); print $4, $6 / 1000 }')
+served=$(tail -n +"$((served_before + 1))" "$service_log" | awk '$3 == "GET" && $4 ~ /^"?\/ajax\// { gsub(/"/, "", $4); sub(/us$/, "", $6); print $4, $6 / 1000 }')
 
 tr -d '\r' < "$log" | awk -v copyFloor="$copy_floor" -v popupFloor="$popup_floor" -v served="$served" '
     BEGIN { k = split(served, lines, "\n"); for (j = 1; j <= k; j++) { split(lines[j], f, " "); servedTime[j] = f[2] } }

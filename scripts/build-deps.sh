@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries that the Windows program needs from
 # Debian's source packages: libpng and libjpeg-turbo (static, for JUCE's image
-# codecs), fribidi and libcurl (DLLs that the program carries as resources),
-# and libsodium (static, for the signature check of downloaded releases).
+# codecs), fribidi and libcurl with Schannel (DLLs that the program carries as
+# resources), and libsodium (static, for the signature check of downloaded
+# releases). Our own patches to them are in scripts/patches/.
 #
 #   scripts/build-deps.sh <triplet>...      e.g. x86_64-w64-mingw32 i686-w64-mingw32
 #
@@ -30,7 +31,7 @@ source_version() {
 prefix_key() { # triplet
     local t=$1 pkg
     {
-        cat "$0" "$root/cmake/toolchain-$t.cmake" "$root/cmake/mingw-common.cmake"
+        cat "$0" "$root/cmake/toolchain-$t.cmake" "$root/cmake/mingw-common.cmake" "$root"/scripts/patches/*.patch
         "$t-gcc-posix" --version | head -n1
         for pkg in $sources; do echo "$pkg $(source_version "$pkg")"; done
     } | sha256sum | cut -c1-16
@@ -91,12 +92,19 @@ build_curl() {
     local t=$1 p=$prefix
     [ -f "$p/bin/libcurl.dll" ] && return
     local s; s=$(fetch curl curl)
-    local b=$work/curl; rm -rf "$b"
-    # HTTP only, no TLS, no optional libraries: the program talks plain HTTP
-    # to its services, and the DLL must import nothing but system DLLs.
+    local b=$work/curl; rm -rf "$b" "$work/curl-src"
+    # Our patch goes into a copy: the unpacked source is shared by every prefix.
+    cp -a "$s" "$work/curl-src"
+    s=$work/curl-src
+    patch -d "$s" -p1 --quiet < "$root/scripts/patches/curl-schannel-verify.patch"
+    # HTTP and HTTPS only, TLS by Windows' own Schannel, no optional
+    # libraries: the DLL must import nothing but system DLLs. No CA bundle or
+    # path is built in: with one, Schannel would verify against that file
+    # instead of the Windows certificate store.
     cmake -S "$s" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$t")" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$p" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
-        -DHTTP_ONLY=ON -DCURL_ENABLE_SSL=OFF -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF \
+        -DHTTP_ONLY=ON -DCURL_ENABLE_SSL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=ON \
+        -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none \
         -DCURL_ZLIB=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
         -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_THREADED_RESOLVER=ON -DCURL_DISABLE_LDAP=ON -DENABLE_UNIX_SOCKETS=OFF \
         -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static" >/dev/null

@@ -13,16 +13,15 @@ case $config in
     fuzz)   args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERBALYNX_FUZZ=ON) ;;
     *) echo "unknown configuration $config" >&2; exit 2 ;;
 esac
-# ccache keeps compiled objects in the user's cache folder; with the clone as
-# its base folder the paths it hashes are relative, so another clone of the
-# same commit compiles almost nothing.
-cache=${VERBALYNX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/verbalynx}
-if command -v ccache >/dev/null; then
-    launcher="$(command -v cmake);-E;env;CCACHE_BASEDIR=$root;CCACHE_DIR=$cache/ccache;CCACHE_MAXSIZE=8G;ccache"
-    args+=(-DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
-fi
+launcher=$(sh "$root/scripts/compiler-launcher.sh")
+[ -n "$launcher" ] && args+=(-DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
 # Each build tree has its own service port when VERBALYNX_SERVICE_PORT names one,
 # so that test runs of two clones on one machine stay apart.
 [ -n "${VERBALYNX_SERVICE_PORT:-}" ] && args+=(-DVERBALYNX_SERVICE_PORT="$VERBALYNX_SERVICE_PORT")
-[ -f "$dir/build.ninja" ] || cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+# These trees are for tests: they trust a release key of their own.
+args+=(-DVERBALYNX_TEST_RELEASE_KEY=ON)
+# A tree configured before that option existed is configured again with it.
+if [ ! -f "$dir/build.ninja" ] || ! grep -q '^VERBALYNX_TEST_RELEASE_KEY:' "$dir/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+fi
 cmake --build "$dir" "$@"

@@ -1,6 +1,8 @@
 # Sourced by the Wine test harness and the run command: a throwaway Wine
 # prefix with its own HOME, so tests never touch the user's own Wine setup.
 #   VERBALYNX_WINE_ROOT  folder for the prefix and HOME (default build/wine)
+#   VERBALYNX_WINE_DPI   the screen's DPI in that prefix, e.g. 144 for a
+#                        desktop scaled to 150 % (default: Wine's 96)
 _verbalynx_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export VERBALYNX_WINE_ROOT=${VERBALYNX_WINE_ROOT:-$_verbalynx_root/build/wine}
 export WINEPREFIX=$VERBALYNX_WINE_ROOT/prefix
@@ -20,6 +22,17 @@ verbalynx_ensure_prefix() {
     mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
     [ -f "$WINEPREFIX/.verbalynx-ready-2" ] || verbalynx_create_prefix
     verbalynx_font_replacements
+    verbalynx_screen_dpi
+}
+
+# The scale of the prefix's screen: each Wine process takes the system DPI
+# from LogPixels when it starts.
+verbalynx_screen_dpi() {
+    local dpi=${VERBALYNX_WINE_DPI:-}
+    [ -z "$dpi" ] || [ -f "$WINEPREFIX/.verbalynx-dpi-$dpi" ] && return 0
+    wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    rm -f "$WINEPREFIX"/.verbalynx-dpi-*
+    touch "$WINEPREFIX/.verbalynx-dpi-$dpi"
 }
 
 # Windows fonts of the interface languages that Wine lacks, replaced by

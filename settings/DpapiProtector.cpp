@@ -1,5 +1,7 @@
 #include "DpapiProtector.h"
 
+#include <cstring>
+
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -57,9 +59,22 @@ bool DpapiProtector::unprotect (const juce::MemoryBlock& protectedData, juce::Me
     return true;
 }
 
-juce::String readProtectedPassword (const juce::PropertySet& settings)
+bool DpapiProtector::hasProtectedForm (const juce::MemoryBlock& data) const
 {
-    return readPassword (settings, DpapiProtector());
+    static constexpr unsigned char windowsProvider[16] = { 0xd0, 0x8c, 0x9d, 0xdf, 0x01, 0x15, 0xd1, 0x11,
+                                                          0x8c, 0x7a, 0x00, 0xc0, 0x4f, 0xc2, 0x97, 0xeb };
+    static constexpr char wineMarker[16] = "Wine Crypt32 ok";
+    const auto* bytes = static_cast<const unsigned char*> (data.getData());
+
+    return data.getSize() >= 20 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0
+        && (std::memcmp (bytes + 4, windowsProvider, 16) == 0 || std::memcmp (bytes + 4, wineMarker, 16) == 0);
+}
+
+bool readProtectedPassword (const juce::PropertySet& settings, juce::String& password)
+{
+    const auto stored = readStoredPassword (settings, DpapiProtector());
+    password = stored.password;
+    return ! stored.unreadable;
 }
 
 bool storeProtectedPassword (juce::PropertySet& settings, const juce::String& password)

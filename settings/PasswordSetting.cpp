@@ -18,31 +18,44 @@ struct WipedBlock
     juce::MemoryBlock block;
 };
 
-// The clear password of a stored protected value; false when the value is
-// not Base64 or does not unprotect for this user.
-bool unprotectStored (const juce::String& stored, const DataProtector& protector, juce::String& password)
+enum class Unprotected
+{
+    done,
+    notProtectedData,
+    unreadable
+};
+
+// The clear password of a stored protected value.
+Unprotected unprotectStored (const juce::String& stored, const DataProtector& protector, juce::String& password)
 {
     juce::MemoryOutputStream decoded;
 
     if (stored.isEmpty() || ! juce::Base64::convertFromBase64 (decoded, stored) || decoded.getDataSize() == 0)
-        return false;
+        return Unprotected::notProtectedData;
 
     WipedBlock clear;
 
     if (! protector.unprotect (decoded.getMemoryBlock(), clear.block))
-        return false;
+        return protector.hasProtectedForm (decoded.getMemoryBlock()) ? Unprotected::unreadable : Unprotected::notProtectedData;
 
     password = juce::String::fromUTF8 (static_cast<const char*> (clear.block.getData()), (int) clear.block.getSize());
-    return true;
+    return Unprotected::done;
 }
 } // namespace
 
-juce::String readPassword (const juce::PropertySet& settings, const DataProtector& protector)
+StoredPassword readStoredPassword (const juce::PropertySet& settings, const DataProtector& protector)
 {
     const juce::String stored = settings.getValue (settingKeys::password, {});
-    juce::String password;
+    StoredPassword result;
 
-    return unprotectStored (stored, protector, password) ? password : stored;
+    switch (unprotectStored (stored, protector, result.password))
+    {
+        case Unprotected::done:             break;
+        case Unprotected::notProtectedData: result.password = stored; break;
+        case Unprotected::unreadable:       result.unreadable = true; break;
+    }
+
+    return result;
 }
 
 bool isPasswordProtected (const juce::PropertySet& settings, const DataProtector& protector)
@@ -50,7 +63,7 @@ bool isPasswordProtected (const juce::PropertySet& settings, const DataProtector
     const juce::String stored = settings.getValue (settingKeys::password, {});
     juce::String password;
 
-    return stored.isEmpty() || unprotectStored (stored, protector, password);
+    return stored.isEmpty() || unprotectStored (stored, protector, password) == Unprotected::done;
 }
 
 bool storePassword (juce::PropertySet& settings, const DataProtector& protector, const juce::String& password)
@@ -67,7 +80,7 @@ bool storePassword (juce::PropertySet& settings, const DataProtector& protector,
     // comparing clear texts keeps an unchanged password from rewriting the file.
     juce::String current;
 
-    if (unprotectStored (stored, protector, current) && current == password)
+    if (unprotectStored (stored, protector, current) == Unprotected::done && current == password)
         return true;
 
     WipedBlock clear;

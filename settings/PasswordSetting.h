@@ -13,14 +13,26 @@ public:
     virtual bool protect (const juce::MemoryBlock& clear, juce::MemoryBlock& protectedData) const = 0;
     // False when the data was not protected by this user (or is no such data).
     virtual bool unprotect (const juce::MemoryBlock& protectedData, juce::MemoryBlock& clear) const = 0;
+    // True when the data has the form of protected data, whoever protected
+    // it (the header the protection writes); such data is never a password
+    // written in clear.
+    virtual bool hasProtectedForm (const juce::MemoryBlock& data) const = 0;
 };
 
 // The proxy password under "Password": the UTF-8 text protected for the
-// current user, written as standard Base64. A stored value that cannot be
-// unprotected is taken as a clear password, so files written by hand or by
-// older versions keep working until the password is next stored.
+// current user, written as standard Base64. A stored value that is not
+// protected data is taken as a clear password, so files written by hand or
+// by older versions keep working until the password is next stored.
+// Protected data that does not unprotect here (another user's or machine's,
+// a profile that was reset) is unreadable: it is never used as the password.
 // The clear password is never logged and never part of a message.
-juce::String readPassword (const juce::PropertySet& settings, const DataProtector& protector);
+struct StoredPassword
+{
+    juce::String password;   // clear text; empty when none is stored or it is unreadable
+    bool unreadable = false; // a protected password is stored that this user cannot read
+};
+
+StoredPassword readStoredPassword (const juce::PropertySet& settings, const DataProtector& protector);
 
 // True when "Password" is empty or absent, or holds a protected value.
 bool isPasswordProtected (const juce::PropertySet& settings, const DataProtector& protector);

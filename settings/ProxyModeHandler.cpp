@@ -15,17 +15,7 @@ ProxyModeSystem realProxyModeSystem (std::function<bool()> restartProgram)
     s.testUrl = build::productHomePage;
     s.detectProxy = [] (const juce::String& url, juce::String& host, int& port, int& rank)
     { return verbalynx::detectProxy (url, host, port, rank); };
-    s.runEventLoop = [] (int ms)
-    {
-        // What changed is painted first: the windows' own repaint timing
-        // follows the display's refresh, which need not come round (Wine on
-        // a virtual display has none).
-        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if (auto* peer = juce::ComponentPeer::getPeer (i))
-                peer->performAnyPendingRepaintsNow();
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-    };
+    s.runEventLoop = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
     s.pause = [] (int ms) { juce::Thread::sleep (ms); };
     s.showWaitCursor = [] (bool shown)
     {

@@ -29,7 +29,12 @@ bool storeProxySettings (juce::PropertySet& settings, const ProxySettings& value
     juce::PropertySet protectedForm;
     protectedForm.setValue (settingKeys::password, settings.getValue (settingKeys::password, {}));
 
-    if (storePassword == nullptr || ! storePassword (protectedForm, values.password))
+    // A stored password that cannot be read here stays as it is until the
+    // user types a new one (it may still be good for the user or machine
+    // that stored it).
+    const bool keepStored = values.storedPasswordUnreadable && values.password.isEmpty();
+
+    if (! keepStored && (storePassword == nullptr || ! storePassword (protectedForm, values.password)))
         return false;
 
     setSetting (settings, settingKeys::useProxyServer.name, values.useProxy);

@@ -41,6 +41,8 @@ ProxyPageEnabling proxyPageEnabling (bool useProxy, bool requiresAuthentication)
 // "ProxyServerRequiresAuthentication", "Proxyserver", "Port", "Username",
 // then the password through `storePassword`, which keeps it protected.
 // False when the password could not be protected; then nothing is stored.
+// An empty password where the stored one was unreadable
+// (values.storedPasswordUnreadable) leaves the stored one as it is.
 using PasswordStorer = std::function<bool (juce::PropertySet&, const juce::String&)>;
 bool storeProxySettings (juce::PropertySet& settings, const ProxySettings& values, const PasswordStorer& storePassword);
 } // namespace verbalynx

@@ -69,6 +69,13 @@ ProxySettingsPage::ProxySettingsPage (SettingsWindowHost& mainWindow_, juce::But
     passwordEditor->addListener (textEditorListener);
     stored.password = juce::String();
 
+    // A stored password that cannot be read here (another user's or
+    // machine's) shows as an empty field and a notice; it stays stored
+    // until the user types a new one.
+    storedPasswordUnreadable = stored.storedPasswordUnreadable;
+    passwordUnreadableNotice = std::make_unique<PageLabel> ("labelPasswordUnreadable", passwordUnreadableText(),
+                                                            style.labelFont, labelJustification);
+
     // 7. The buttons; apply waits for the first change.
     auto makeButton = [&] (const char* caption)
     {
@@ -111,6 +118,30 @@ ProxySettingsPage::ProxySettingsPage (SettingsWindowHost& mainWindow_, juce::But
     place (*cancelButton, layout.cancelButton);
     place (*applyButton, layout.applyButton);
 
+    // The notice fills the room right of the detect button, up to the
+    // page's right edge and above the bottom buttons.
+    const int noticeX = layout.detectButton.right() + 8;
+    place (*passwordUnreadableNotice, { noticeX, layout.detectButton.y, layout.cancelButton.right() - noticeX,
+                                        layout.cancelButton.y - layout.detectButton.y - 4 });
+
+    // A long translation beside a wide detect button takes a smaller font
+    // rather than lines outside its room.
+    auto noticeFits = [this]
+    {
+        for (const auto& line : passwordUnreadableNotice->layOutLines())
+            if (! passwordUnreadableNotice->getLocalBounds().contains (line.area))
+                return false;
+
+        return true;
+    };
+
+    while (! noticeFits() && passwordUnreadableNotice->getFont().getHeight() > minimumNoticeFontHeight)
+        passwordUnreadableNotice->setFont (passwordUnreadableNotice->getFont().withHeight (
+            juce::jmax (minimumNoticeFontHeight, passwordUnreadableNotice->getFont().getHeight() - 0.5f)));
+
+    passwordUnreadableNotice->setVisible (storedPasswordUnreadable);
+    addChildComponent (*passwordUnreadableNotice);
+
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              useProxyToggle.get(), labelProxyserver.get(), hostEditor.get(), labelPort.get(), portEditor.get(),
              authenticationToggle.get(), labelUsername.get(), usernameEditor.get(), labelPassword.get(),
@@ -143,6 +174,11 @@ void ProxySettingsPage::applyEnablingRules()
         c->setEnabled (enabling.credentials);
 }
 
+juce::String ProxySettingsPage::passwordUnreadableText()
+{
+    return translated ("Das gespeicherte Passwort ist hier nicht lesbar. Bitte geben Sie es neu ein.");
+}
+
 ProxySettings ProxySettingsPage::enteredSettings() const
 {
     ProxySettings s;
@@ -152,5 +188,6 @@ ProxySettings ProxySettingsPage::enteredSettings() const
     s.port = portEditor->getText();
     s.user = usernameEditor->getText();
     s.password = passwordEditor->getText();
+    s.storedPasswordUnreadable = storedPasswordUnreadable;
     return s;
 }

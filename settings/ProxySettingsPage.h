@@ -32,8 +32,18 @@ public:
     std::unique_ptr<verbalynx::CheckBox> useProxyToggle, authenticationToggle;
     std::unique_ptr<verbalynx::PageLabel> labelProxyserver, labelPort, labelUsername, labelPassword;
     std::unique_ptr<juce::TextEditor> hostEditor, portEditor, usernameEditor, passwordEditor;
+    // Shown, beside the detect button, when the stored password cannot be
+    // read here; the password editor is then empty.
+    std::unique_ptr<verbalynx::PageLabel> passwordUnreadableNotice;
+
+    // The notice's text, localised.
+    static juce::String passwordUnreadableText();
+    // The smallest font the notice shrinks to for a long translation.
+    static constexpr float minimumNoticeFontHeight = 9.0f;
 
 private:
+    bool storedPasswordUnreadable = false;
+
     class PortInputFilter;
     std::unique_ptr<PortInputFilter> portFilter;
 

@@ -51,6 +51,9 @@ namespace settingKeys
     inline constexpr SettingKey<int> popUpX { "Internal_PopUpX", -1 }; // -1: no remembered position
     inline constexpr SettingKey<int> popUpY { "Internal_PopUpY", -1 };
     inline constexpr SettingKey<bool> defaultFontsShouldBeOverwritten { "DefaultFontsShouldBeOverwritten", false };
+    // The service's base address ("https://host[:port][/path]"); absent or
+    // empty: the build's addresses. Only read, never written; no page shows it.
+    inline constexpr const char* serviceAddress = "ServiceAddress";
 } // namespace settingKeys
 
 // "Font_" followed by a language's English name; defaults to its built-in font.

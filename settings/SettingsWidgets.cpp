@@ -225,7 +225,14 @@ void NativeNamesComboBox::showPopup()
                                                          .withMaximumNumColumns (1),
                                  [safeThis] (int result)
                                  {
-                                     if (safeThis != nullptr && result != 0)
+                                     if (safeThis == nullptr)
+                                         return;
+
+                                     // The toolkit's list opens only while it
+                                     // thinks no menu of its own is showing.
+                                     safeThis->hidePopup();
+
+                                     if (result != 0)
                                          safeThis->setSelectedId (result);
                                  });
 }

@@ -39,6 +39,9 @@ void writeWidgetMapIfAsked (const CTabbedComponent& window, std::initializer_lis
                 break;
             }
 
+        // In the system's pixels, where a pointer is moved to (the windows
+        // are laid out in logical ones, larger on a scaled screen).
+        centre = juce::Desktop::getInstance().getDisplays().logicalToPhysical (centre);
         map << name << " " << centre.x << " " << centre.y << (extra.isNotEmpty() ? " " + extra : juce::String()) << "\n";
     };
 

@@ -40,10 +40,9 @@ void CSplashScreen::showAt (int left, int top, const juce::String& title, const 
     image = newImage;
     setOpaque (true);
 
-    // 2.-3. The native window, shaped like the picture.
+    // 2. The native window.
     setName (title);
     addToDesktop (useDropShadow ? juce::ComponentPeer::windowHasDropShadow : 0);
-    setShapeFromImage (image, getWindowHandle());
 
     // 4. Centred on the main screen, or where asked.
     const int width = image.isValid() ? image.getWidth() : 0;
@@ -52,9 +51,11 @@ void CSplashScreen::showAt (int left, int top, const juce::String& title, const 
     if (left < 0 && top < 0)
         centreWithSize (width, height);
     else
-    {
         setBounds (left, top, width, height);
-    }
+
+    // 3. Shaped like the picture, at the size the system gives the window
+    // (and again whenever that changes).
+    shape.setImage (image);
 
     // 5. On top of everything, without taking the keyboard focus.
     setAlwaysOnTop (true);

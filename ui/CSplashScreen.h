@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/WindowShape.h"
+
 // The program's borderless splash window: a picture that is also the
 // window's shape, with an optional line of text near its bottom. It serves
 // the update progress window and the arrow to the notification area.
@@ -62,6 +64,7 @@ private:
     // the window.
     int clickCountAtShow = 0;
     juce::uint32 minimumEndTime = 0;
+    WindowShape shape { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSplashScreen)
 };

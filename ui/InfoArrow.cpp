@@ -1,6 +1,7 @@
 #include "InfoArrow.h"
 
 #include "app/ResourceImage.h"
+#include "ui/ShellTaskbar.h"
 
 using namespace verbalynx;
 
@@ -10,20 +11,6 @@ constexpr int resourceArrow = 116;
 constexpr int paintTimeMilliseconds = 300;
 constexpr int replaceTimeMilliseconds = 100;
 constexpr int shownMilliseconds = 600;
-
-ScreenArea toArea (juce::Rectangle<int> r)
-{
-    return { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
-}
-
-void primaryDisplayAreas (ScreenArea& workArea, ScreenArea& fullArea)
-{
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        workArea = toArea (display->userArea);
-        fullArea = toArea (display->totalArea);
-    }
-}
 
 void letMessagesRun (int milliseconds)
 {
@@ -63,8 +50,8 @@ juce::Image turnImage (const juce::Image& image, int angle)
     return result;
 }
 
-InfoArrow::InfoArrow (juce::Component* owner_, bool& busy_, AreasSource areas_)
-    : owner (owner_), busy (busy_), areas (areas_ ? std::move (areas_) : AreasSource (primaryDisplayAreas))
+InfoArrow::InfoArrow (juce::Component* owner_, bool& busy_, TaskbarSource taskbar_)
+    : owner (owner_), busy (busy_), taskbar (taskbar_ ? std::move (taskbar_) : TaskbarSource (readShellTaskbar))
 {
     busy = false;
     arrow = loadImageResource (resourceArrow, resourceType::png, true);
@@ -83,25 +70,28 @@ InfoArrow::~InfoArrow()
 
 void InfoArrow::update()
 {
-    // 1. The taskbar's side.
-    ScreenArea work, full;
-    areas (work, full);
-    const auto place = placeArrow (work, full, arrow.getWidth(), arrow.getHeight());
+    // 1. Where the taskbar is now.
+    const auto place = placeArrow (taskbar(), arrow.getWidth(), arrow.getHeight());
 
-    // 2. The same side: the prepared window stays where it is.
-    if (place.angle == angle)
+    // 2. The same place: the prepared window stays.
+    if (place == placement && angle != -1 && splash.getComponent() != nullptr)
         return;
 
-    // 3. The picture for that side.
-    angle = place.angle;
-    turnedArrow = {};
+    placement = place;
 
-    if (angle != 0)
-        turnedArrow = turnImage (arrow, angle);
+    // 3. The picture for that side.
+    if (place.angle != angle)
+    {
+        angle = place.angle;
+        turnedArrow = {};
+
+        if (angle != 0)
+            turnedArrow = turnImage (arrow, angle);
+    }
 
     const juce::Image& picture = angle != 0 ? turnedArrow : arrow;
 
-    // 4. The window of the previous side goes.
+    // 4. The window at the previous place goes.
     if (auto* previous = splash.getComponent())
     {
         previous->requestDeletion();

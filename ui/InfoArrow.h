@@ -13,19 +13,19 @@
 class InfoArrow
 {
 public:
-    // The main monitor's work area and full area, in the toolkit's
-    // coordinates. The program reads JUCE's primary display; tests pass
-    // areas of their own.
-    using AreasSource = std::function<void (verbalynx::ScreenArea& workArea, verbalynx::ScreenArea& fullArea)>;
+    // Where the taskbar is, in the toolkit's coordinates. The program asks
+    // the shell (readShellTaskbar); tests pass taskbars of their own.
+    using TaskbarSource = std::function<verbalynx::Taskbar()>;
 
     // Loads the arrow picture (PNG 116, trimmed) and prepares its window.
     // `busy` is the main window's flag that its window procedure reads: it
     // ignores clicks while the arrow is on screen.
-    InfoArrow (juce::Component* owner, bool& busy, AreasSource areas = {});
+    InfoArrow (juce::Component* owner, bool& busy, TaskbarSource taskbar = {});
     ~InfoArrow();
 
-    // Places the window for the taskbar's current side; a new side builds a
-    // new, turned window.
+    // Places the window for the taskbar's current position: wherever that
+    // has moved (another side, another monitor, a taller or hidden taskbar,
+    // a new resolution), a new window goes there.
     void update();
 
     // Shows the arrow for about 900 ms, letting the message loop run.
@@ -33,6 +33,7 @@ public:
 
     bool isBusy() const noexcept { return busy; }
     int getAngle() const noexcept { return angle; }
+    verbalynx::ArrowPlacement getPlacement() const noexcept { return placement; }
     CSplashScreen* getSplash() const noexcept { return splash.getComponent(); }
     const juce::Image& getArrow() const noexcept { return arrow; }
 
@@ -46,7 +47,8 @@ private:
     juce::Image arrow;
     juce::Image turnedArrow;
     int angle = -1;
-    AreasSource areas;
+    verbalynx::ArrowPlacement placement;
+    TaskbarSource taskbar;
 
     JUCE_DECLARE_NON_COPYABLE (InfoArrow)
 };

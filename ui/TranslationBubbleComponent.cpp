@@ -341,16 +341,19 @@ void TranslationBubbleComponent::placeAt (int x, int y, const juce::Rectangle<in
 
     // Frame and region depend on the size alone; a bubble of the same size
     // as the last one (the usual case) keeps both, which saves milliseconds
-    // between the answer and the bubble on screen.
-    if (! frameImage.isValid() || frameImage.getWidth() != placement.width || frameImage.getHeight() != placement.height
-        || shapedWindow != getWindowHandle())
+    // between the answer and the bubble on screen. The shape follows the
+    // window's real size by itself (a monitor of another scale).
+    const juce::Rectangle<int> bounds (placement.left, placement.top, placement.width, placement.height);
+
+    if (! frameImage.isValid() || frameImage.getWidth() != placement.width || frameImage.getHeight() != placement.height)
     {
         buildFrameImage (placement.width, placement.height);
-        setShapeFromImage (frameImage, getWindowHandle());
-        shapedWindow = getWindowHandle();
+        shape.setImageAndBounds (frameImage, bounds);
     }
-
-    setBounds (placement.left, placement.top, placement.width, placement.height);
+    else
+    {
+        setBounds (bounds);
+    }
 }
 
 void TranslationBubbleComponent::buildFrameImage (int width, int height)

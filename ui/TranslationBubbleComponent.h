@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/WindowShape.h"
 #include "ui/BubbleOwner.h"
 
 // The borderless, image-framed popup that shows a translation (or a message)
@@ -89,7 +90,7 @@ private:
     int contentWidth = 0, contentHeight = 0;
     juce::Image frameSource;
     juce::Image frameImage;
-    void* shapedWindow = nullptr; // the native window that has frameImage's region
+    WindowShape shape { *this }; // the window's region, cut from frameImage
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TranslationBubbleComponent)
 };

@@ -6,4 +6,5 @@ list(APPEND VERBALYNX_PORTABLE_SOURCES
 list(APPEND VERBALYNX_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TranslationBubbleComponent.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CSplashScreen.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/InfoArrow.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/InfoArrow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShellTaskbar.cpp)

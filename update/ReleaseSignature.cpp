@@ -40,4 +40,25 @@ bool verifyReleaseSignature (const juce::MemoryBlock& bytes, const juce::String&
 
     return crypto_sign_verify_detached (sig, static_cast<const unsigned char*> (bytes.getData()), bytes.getSize(), key) == 0;
 }
+
+juce::String releaseStatement (const juce::String& product, const juce::String& version, const juce::MemoryBlock& program)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256 (digest, static_cast<const unsigned char*> (program.getData()), program.getSize());
+
+    return "Verbalynx release statement 1\nproduct=" + product + "\nversion=" + version + "\nlength="
+         + juce::String ((juce::int64) program.getSize()) + "\nsha256=" + juce::String::toHexString (digest, sizeof (digest), 0)
+         + "\n";
+}
+
+bool verifyReleaseStatement (const juce::MemoryBlock& program, const juce::String& product, const juce::String& version,
+                             const juce::String& signature, const juce::String& publicKey)
+{
+    if (sodium_init() < 0)
+        return false;
+
+    const juce::String statement = releaseStatement (product, version, program);
+    const juce::MemoryBlock bytes (statement.toRawUTF8(), statement.getNumBytesAsUTF8());
+    return verifyReleaseSignature (bytes, signature, publicKey);
+}
 } // namespace verbalynx

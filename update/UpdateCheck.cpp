@@ -1,5 +1,6 @@
 #include "update/UpdateCheck.h"
 
+#include "engine/ServiceAddress.h"
 #include "settings/SettingKeys.h"
 #include "update/ReleaseSignature.h"
 
@@ -26,10 +27,11 @@ juce::String blockedText() { return localised ("Verbalynx wird blockiert!"); }
 } // namespace
 
 bool isGenuineRelease (const juce::MemoryBlock& download, const juce::String& downloadMd5,
-                       const UpdateAnswer& answer, const juce::String& releasePublicKey)
+                       const UpdateAnswer& answer, const UpdateServer& server)
 {
     return downloadMd5.length() == 32 && downloadMd5.equalsIgnoreCase (answer.digest)
-        && verifyReleaseSignature (download, answer.signature, releasePublicKey);
+        && verifyReleaseStatement (download, server.product, answer.version, answer.statementSignature,
+                                   server.releasePublicKey);
 }
 
 UpdateCheck::UpdateCheck (UpdateHost& h, UpdateServer s) : host (h), server (std::move (s))
@@ -63,16 +65,20 @@ int UpdateCheck::checkForUpdate()
         setSetting (settings, settingKeys::defaultFontsShouldBeOverwritten.name, true);
     }
 
-    // Only equality counts: an older version on the server is installed too.
     if (answer.version == server.currentVersion)
         return reportFailure (upToDate);
-
-    if (justUpdated)
-        return reportFailure (updateNotApplied);
 
     // Whatever answered was not the update server (a proxy's page, a portal).
     if (! isUsableVersion (answer.version))
         return showBlockedDialog (blockedText());
+
+    // Only a later version is installed: an older release, however genuine,
+    // may be one with a known hole that someone on the road replays.
+    if (! isNewerVersion (answer.version, server.currentVersion))
+        return reportFailure (upToDate);
+
+    if (justUpdated)
+        return reportFailure (updateNotApplied);
 
     return reportFailure (downloadAndInstall (answer));
 }
@@ -88,8 +94,7 @@ int UpdateCheck::downloadAndInstall (const UpdateAnswer& answer)
 
     // An empty body leaves the status of the request: the start goes on.
     if (! download.isEmpty())
-        status = isGenuineRelease (download, host.md5Hex (download), answer, server.releasePublicKey) ? updateStarted
-                                                                                                        : downloadDamaged;
+        status = isGenuineRelease (download, host.md5Hex (download), answer, server) ? updateStarted : downloadDamaged;
 
     if (status == updateStarted)
     {
@@ -124,9 +129,11 @@ int UpdateCheck::reportFailure (int status)
                                     + (notApplied ? localised ("Bitte überprüfen Sie ob ein Schreibschutz besteht.")
                                                   : localised ("Bitte überprüfen Sie Ihre Internet-Verbindung."));
 
-            // The user can still fetch the new version by hand.
-            if (notApplied)
-                host.openInBrowser (server.downloadUrl);
+            // The user can still fetch the new version by hand, from a page
+            // whose address the road cannot change; never the bare download,
+            // which the browser would take from whoever answers.
+            if (notApplied && isHttpsAddress (server.downloadPage))
+                host.openInBrowser (server.downloadPage);
 
             host.showFailure (text);
             return quit;

@@ -57,7 +57,8 @@ public:
     virtual void sleep (int milliseconds) = 0;
 };
 
-// Where and what the check asks, fixed by the build.
+// Where and what the check asks, fixed by the build (the service's address
+// also by the settings).
 struct UpdateServer
 {
     juce::String checkUrl;    // ".../update/checkVersion.php"
@@ -65,14 +66,21 @@ struct UpdateServer
     juce::String referer;
     juce::String currentVersion;
     juce::String releasePublicKey; // base64 Ed25519 key that signs every release
+    juce::String product;          // the product the release statements must name
+    // The page that offers the program for download by hand, opened when an
+    // update did not take effect. Only an https page is ever opened: the
+    // user would run what it serves, unchecked.
+    juce::String downloadPage;
 };
 
 // True when the download is the release the answer announces: its MD5 is the
-// announced digest (case ignored) and the signature verifies over its bytes
-// with the release key. The digest alone could be swapped along the road
-// together with the bytes, so the signature is what makes it safe to run.
+// announced digest (case ignored), and the release key signed the statement
+// that this download is the announced version of this product. The digest
+// alone could be swapped along the road together with the bytes, and a
+// signature of the bytes alone could be replayed under another version, so
+// the signed statement is what makes it safe to run.
 bool isGenuineRelease (const juce::MemoryBlock& download, const juce::String& downloadMd5,
-                       const UpdateAnswer& answer, const juce::String& releasePublicKey);
+                       const UpdateAnswer& answer, const UpdateServer& server);
 
 // The update check at start-up, which is also the connectivity test, and the
 // blocked-connection dialog. One object lives for the whole run: the grace

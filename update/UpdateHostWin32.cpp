@@ -7,6 +7,7 @@
 #include "BuildConfiguration.h"
 #include "app/ResourceImage.h"
 #include "engine/HttpTransport.h"
+#include "engine/ServiceAddress.h"
 #include "settings/DpapiProtector.h"
 #include "updater/UpdaterLaunch.h"
 
@@ -30,14 +31,15 @@ void recordShownText (const char* kind, const juce::String& text)
         juce::File (logPath).appendText (juce::String (kind) + ": " + text.replace ("\n", "|") + "\n", false, false, "\n");
 }
 
-UpdateServer UpdateHostWin32::builtInServer()
+UpdateServer UpdateHostWin32::configuredServer (const juce::PropertySet& settings)
 {
-    const juce::String base (build::updateBase);
+    const juce::String configured = configuredServiceBase (settings);
+    const juce::String base = configured.isNotEmpty() ? configured : juce::String (build::updateBase);
     return { base + "/update/checkVersion.php", base + "/update/download.php", build::referer,
              juce::JUCEApplicationBase::getInstance() != nullptr
                  ? juce::JUCEApplicationBase::getInstance()->getApplicationVersion()
                  : juce::String(),
-             build::releasePublicKey };
+             build::releasePublicKey, build::productName, build::downloadPage };
 }
 
 UpdateHostWin32::UpdateHostWin32 (UpdateOwner& o, HttpTransport& t, juce::PropertySet& settings, std::atomic<bool>& restart)

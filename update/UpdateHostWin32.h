@@ -31,8 +31,9 @@ class UpdateHostWin32 : public UpdateHost
 public:
     UpdateHostWin32 (UpdateOwner& owner, HttpTransport& transport, juce::PropertySet& settings, std::atomic<bool>& restartRequested);
 
-    // The update server and release key this program was built with.
-    static UpdateServer builtInServer();
+    // The update server and release key this program was built with; the
+    // server's address as the "ServiceAddress" setting names it, if it does.
+    static UpdateServer configuredServer (const juce::PropertySet& settings);
 
     void applyProxySettings() override;
     HttpClient& http() override;

@@ -2,6 +2,11 @@
 #   desktop windows  class "VERBALYNX_<number>", styles CS_OWNDC | CS_DROPSHADOW,
 #                    title "VERBALYNX"
 #   message window   class "VERBALYNXcs_<number>", title "VERBALYNXWindow"
+# and makes repaints reach the screen where the display reports no vertical
+# blank: JUCE hands a window's pending repaints to the system only on the
+# display's vertical blank (DXGI's WaitForVBlank), and where that call fails
+# (Wine's is a stub that fails at once) they waited for ever. After a failed
+# wait the thread now waits one frame's time (15 ms) and hands them on.
 # JUCE has no setting for these, so the build compiles a copy of the two
 # modules whose files get the replacements below. Every replacement must
 # match exactly once and holds no semicolon (CMake lists split there); a JUCE update that moves the code fails the configure
@@ -25,6 +30,9 @@ set(_verbalynx_window_name_edits
     "juce_gui_basics/native/juce_win32_Windowing.cpp"
         "SetWindowText (hwnd, title.toWideCharPointer())"
         "SetWindowText (hwnd, L\"VERBALYNX\")"
+    "juce_gui_basics/native/juce_win32_Windowing.cpp"
+        "if (output->WaitForVBlank() == S_OK)"
+        "if (output->WaitForVBlank() == S_OK || (Thread::sleep (15), true))"
     "juce_events/native/juce_win32_HiddenMessageWindow.h"
         "String className (\"JUCE_\")"
         "String className (\"VERBALYNXcs_\")"

@@ -14,7 +14,8 @@ enum class Kind
 {
     png,
     jpeg,
-    cursor
+    cursor,
+    icon
 };
 
 struct Expected
@@ -26,6 +27,7 @@ struct Expected
 };
 
 const Expected expectedFiles[] = {
+    { "100-program.ico", Kind::icon, 256, 256, 0, 0 },
     { "101-skin.png", Kind::png, 580, 590, 580, 590 },
     { "102-minimise-normal.jpg", Kind::jpeg, 26, 25, 0, 0 },
     { "103-minimise-over.jpg", Kind::jpeg, 26, 25, 0, 0 },
@@ -162,6 +164,73 @@ void checkCursor (const Expected& expected, const juce::MemoryBlock& data)
     if (readLE (data, topRow + 3, 1) < 128 || (readLE (data, topMaskRow, 1) & 0x80) != 0)
         fault (file, "the hot spot pixel is not part of the pointer");
 }
+// The program's icon: every size the shell asks for, each drawn from the
+// tray icon's picture; at 16 pixels exactly the tray icon.
+void checkIcon (const juce::String& file, const juce::MemoryBlock& data, const juce::File& folder)
+{
+    const int sizes[] = { 16, 20, 24, 32, 40, 48, 64, 256 };
+    const int count = (int) std::size (sizes);
+
+    if (readLE (data, 0, 2) != 0 || readLE (data, 2, 2) != 1 || readLE (data, 4, 2) != count)
+    {
+        fault (file, "not an icon file with " + juce::String (count) + " images");
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t entry = 6 + 16 * (size_t) i;
+        const int size = sizes[i];
+        const int bytes = readLE (data, entry + 8, 4), offset = readLE (data, entry + 12, 4);
+        const juce::String what = file + " " + juce::String (size) + " px";
+
+        if (readLE (data, entry, 1) != (size & 0xff) || readLE (data, entry + 1, 1) != (size & 0xff)
+            || readLE (data, entry + 6, 2) != 32 || (size_t) offset + (size_t) bytes > data.getSize())
+        {
+            fault (what, "directory entry is wrong");
+            continue;
+        }
+
+        const juce::MemoryBlock image (static_cast<const char*> (data.getData()) + offset, (size_t) bytes);
+
+        if (size == 256)
+        {
+            const auto png = juce::ImageFileFormat::loadFrom (image.getData(), image.getSize());
+            if (! startsWith (image, { 0x89, 'P', 'N', 'G' }) || png.getWidth() != 256 || png.getHeight() != 256)
+                fault (what, "is not a 256 x 256 PNG");
+            continue;
+        }
+
+        // A bitmap twice as high as wide (colour and mask), 32 bits per pixel.
+        if (readLE (image, 0, 4) != 40 || readLE (image, 4, 4) != size || readLE (image, 8, 4) != 2 * size
+            || readLE (image, 14, 2) != 32 || bytes != 40 + size * size * 4 + ((size + 31) / 32) * 4 * size)
+        {
+            fault (what, "is not a 32-bit bitmap with its mask");
+            continue;
+        }
+
+        if (size == 16)
+        {
+            const auto tray = juce::ImageFileFormat::loadFrom (folder.getChildFile ("113-tray-icon.png"));
+
+            for (int y = 0; y < 16 && tray.isValid(); ++y)
+                for (int x = 0; x < 16; ++x)
+                {
+                    // Rows bottom-up, BGRA; the colour of opaque pixels
+                    // survives the PNG round trip exactly.
+                    const size_t at = 40 + (size_t) (((15 - y) * 16 + x) * 4);
+                    const auto c = tray.getPixelAt (x, y);
+
+                    if (readLE (image, at + 3, 1) != c.getAlpha()
+                        || (c.getAlpha() == 255 && readLE (image, at + 2, 1) != c.getRed()))
+                    {
+                        fault (what, "differs from the tray icon at " + juce::String (x) + "," + juce::String (y));
+                        return;
+                    }
+                }
+        }
+    }
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -188,6 +257,12 @@ int main (int argc, char* argv[])
         if (expected.kind == Kind::cursor)
         {
             checkCursor (expected, data);
+            continue;
+        }
+
+        if (expected.kind == Kind::icon)
+        {
+            checkIcon (file, data, folder);
             continue;
         }
 

@@ -387,10 +387,12 @@ juce::Image drawBubbleLogo()
 
 // The mark redrawn on the 16-pixel grid: at this size the scaled mark turns
 // to mush, so the shapes sit on whole pixels and the "A" is two strokes.
-juce::Image drawTrayIcon()
+// The program's icon is the same drawing at larger sizes.
+juce::Image drawTrayIcon (int size)
 {
-    auto image = newImage (16, 16);
+    auto image = newImage (size, size);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) size / 16.0f));
 
     juce::Path answer;
     answer.addRoundedRectangle (juce::Rectangle<float> (6.0f, 7.0f, 10.0f, 7.0f), 2.5f);
@@ -792,6 +794,55 @@ juce::MemoryBlock encodeCursor (const juce::Image& image, int hotSpotX, int hotS
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock encodeIcon (const std::vector<juce::Image>& images)
+{
+    juce::MemoryOutputStream out;
+    std::vector<juce::MemoryBlock> entries;
+
+    for (const auto& image : images)
+    {
+        const int size = image.getWidth();
+
+        if (size >= 256)
+        {
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat().writeImageToStream (image, png);
+            entries.push_back (png.getMemoryBlock());
+            continue;
+        }
+
+        // The cursor's image block, without the cursor's own header: the
+        // bitmap header, the colour rows and the mask.
+        const auto cursor = encodeCursor (image, 0, 0);
+        entries.emplace_back (static_cast<const char*> (cursor.getData()) + 22, cursor.getSize() - 22);
+    }
+
+    // ICONDIR: reserved, type 1 (icon), the count.
+    writeLittleEndian (out, 0, 2);
+    writeLittleEndian (out, 1, 2);
+    writeLittleEndian (out, (int) images.size(), 2);
+    int offset = 6 + 16 * (int) images.size();
+
+    // ICONDIRENTRY: size (0 means 256), no palette, one plane, 32 bits.
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        writeLittleEndian (out, images[i].getWidth() & 0xff, 1);
+        writeLittleEndian (out, images[i].getHeight() & 0xff, 1);
+        writeLittleEndian (out, 0, 1);
+        writeLittleEndian (out, 0, 1);
+        writeLittleEndian (out, 1, 2);
+        writeLittleEndian (out, 32, 2);
+        writeLittleEndian (out, (int) entries[i].getSize(), 4);
+        writeLittleEndian (out, offset, 4);
+        offset += (int) entries[i].getSize();
+    }
+
+    for (const auto& entry : entries)
+        out.write (entry.getData(), entry.getSize());
+
+    return out.getMemoryBlock();
+}
+
 juce::Point<int> closeButtonPosition (int width, int buttonW)
 {
     return { width - buttonW - 16, 12 };
@@ -821,7 +872,8 @@ const std::vector<Artwork>& allArtwork()
         { 108, "108-keyboard.png", FileFormat::png, drawKeyboard },
         { 110, "110-swap-right.png", FileFormat::png, [] { return drawSwapArrow (true); } },
         { 112, "112-product-logo.png", FileFormat::png, drawProductLogo },
-        { 113, "113-tray-icon.png", FileFormat::png, drawTrayIcon },
+        { 100, "100-program.ico", FileFormat::icon, [] { return drawTrayIcon (256); }, drawTrayIcon },
+        { 113, "113-tray-icon.png", FileFormat::png, [] { return drawTrayIcon (16); } },
         { 114, "114-bubble-logo.png", FileFormat::png, drawBubbleLogo },
         { 115, "115-swap-left.png", FileFormat::png, [] { return drawSwapArrow (false); } },
         { 116, "116-tray-arrow.png", FileFormat::png, drawTrayArrow },
@@ -841,6 +893,17 @@ bool writeArtwork (const Artwork& artwork, const juce::File& folder)
 {
     const auto image = artwork.draw();
     const auto file = folder.getChildFile (artwork.fileName);
+
+    if (artwork.format == FileFormat::icon)
+    {
+        std::vector<juce::Image> images;
+
+        for (const int size : iconSizes)
+            images.push_back (artwork.drawAtSize (size));
+
+        const auto bytes = encodeIcon (images);
+        return file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
 
     if (artwork.format == FileFormat::cursor)
     {

@@ -22,6 +22,8 @@ libcld2-dev
 libsodium-dev
 apertium
 wrk
+haproxy
+openssl
 "
 
 # Apertium pairs between the client's languages.

@@ -6,7 +6,9 @@ root="$(cd "$here/.." && pwd)"
 build="${VERBALYNX_SERVICE_BUILD:-$root/build/service}"
 
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j1
+# Objects are shared with other clones through ccache.
+launcher=$(sh "$root/scripts/compiler-launcher.sh")
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" >/dev/null
+cmake --build "$build"
 cd "$build"
 ctest --output-on-failure -j1

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <unistd.h>
 #include <thread>
 
 #include "app/ServiceApp.h"
@@ -40,14 +42,30 @@ int main(int argc, char** argv) {
         VLX_ERROR("cannot start: %s", error.c_str());
         return 1;
     }
+    std::atomic<bool> finished{false};
     std::thread signalThread([&] {
         int sig = 0;
         sigwait(&signals, &sig);
+        if (finished) return;
         VLX_INFO("signal %d: shutting down", sig);
         app.stop();
+        // The stop lets requests finish for stop_grace_ms and the answers
+        // be written; past that and a margin, or on a second signal, the
+        // process ends anyway (a stage that hangs must not hold it).
+        int boundMs = config.stopGraceMs + 8000;
+        timespec bound{boundMs / 1000, (boundMs % 1000) * 1000000L};
+        sig = sigtimedwait(&signals, nullptr, &bound);
+        if (finished) return;
+        if (sig > 0)
+            VLX_WARN("signal %d again: exiting now", sig);
+        else
+            VLX_WARN("the stop took longer than %d ms: exiting now", boundMs);
+        _exit(1);
     });
     app.run();
-    // run() also returns on a fatal loop error; wake the signal thread then.
+    finished = true;
+    // Wakes the signal thread, whether it waits for a first signal (run()
+    // also returns on a fatal loop error) or for the stop's bound.
     pthread_kill(signalThread.native_handle(), SIGTERM);
     signalThread.join();
     VLX_INFO("stopped");

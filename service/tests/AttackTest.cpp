@@ -3,11 +3,17 @@
 //
 // | row                          | outcome                                                        |
 // |------------------------------|----------------------------------------------------------------|
-// | half-close                   | a complete request then shutdown(SHUT_WR): answered, 50 of 50  |
+// | half-close                   | complete requests then shutdown(SHUT_WR), 8 clients at once,   |
+// |                              | translations among them: every one answered                    |
 // | mixed line ends              | a bare-LF request pipelined before a CRLF one: both answered   |
 // | odd terminator               | a head ending in "\n\r\n" is answered, not left to time out    |
 // | absolute form                | "GET http://host/path" is served like "/path"                  |
 // | control bytes in paths       | the log holds no control byte; every line is one event         |
+// | spaces in paths              | a path cannot pass for further fields (a status, a time)       |
+// | a paused download            | cut by the idle time-out and logged as cut, with the bytes     |
+// |                              | the client received                                            |
+// | floods at the cap            | 2,000 idle or 1,100 slow connections: new clients answered     |
+// |                              | long before any of them could time out                         |
 // | slow readers                 | 16 clients not reading a 16 MB download: others answered; a    |
 // |                              | slow but moving reader gets the whole file past the time-out   |
 // | stage killed in a request    | each stage in turn: 500 envelope, then a good translation      |
@@ -20,6 +26,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -36,6 +43,7 @@
 #include "ClientRules.h"
 #include "Probes.h"
 #include "RawHttp.h"
+#include "ServiceProcess.h"
 #include "config/ServiceConfig.h"
 #include "update/Md5.h"
 #include "update/ReleaseSigning.h"
@@ -44,139 +52,12 @@ using namespace rawhttp;
 using probes::eventually;
 using probes::queuedInput;
 using probes::stopProcess;
+using testservice::ServiceProcess;
+using testservice::readFile;
+using testservice::statField;
 
 namespace {
 const std::string kKey = vlx::kDefaultApiKey;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string statField(pid_t pid, int field) {  // 1-based, as in proc(5)
-    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream rest(stat.substr(close + 2));
-    std::string value;
-    for (int i = 3; i <= field && rest >> value; ++i) {
-    }
-    return value;
-}
-
-std::string pipeOf(pid_t pid, int fd) {
-    char target[128] = {0};
-    std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
-}
-
-// The service as its own process, so that its descriptor limit, its log and
-// its stage processes are its own.
-class ServiceProcess {
-public:
-    bool start(std::vector<std::string> flags, rlim_t descriptorLimit = 0) {
-        char dir[] = "/tmp/vlx-attack-XXXXXX";
-        if (!mkdtemp(dir)) return false;
-        dir_ = dir;
-        log_ = dir_ + "/service.log";
-        flags.insert(flags.begin(), SERVICE_PATH);
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (descriptorLimit) {
-                rlimit limit{descriptorLimit, descriptorLimit};
-                setrlimit(RLIMIT_NOFILE, &limit);
-            }
-            int out = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (auto& f : flags) argv.push_back(const_cast<char*>(f.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-        return eventually(
-            [&] {
-                std::smatch m;
-                std::string text = log();
-                if (!std::regex_search(text, m, listening)) return false;
-                port_ = std::stoi(m[1].str());
-                return true;
-            },
-            120);
-    }
-
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    ~ServiceProcess() {
-        stop();
-        if (!dir_.empty()) {
-            std::remove(log_.c_str());
-            rmdir(dir_.c_str());
-        }
-    }
-
-    int port() const { return port_; }
-    pid_t pid() const { return pid_; }
-    std::string log() const { return readFile(log_); }
-
-    std::vector<pid_t> children() const {
-        std::vector<pid_t> out;
-        if (DIR* proc = opendir("/proc")) {
-            while (dirent* entry = readdir(proc)) {
-                pid_t pid = std::atoi(entry->d_name);
-                if (pid > 0 && statField(pid, 4) == std::to_string(pid_)) out.push_back(pid);
-            }
-            closedir(proc);
-        }
-        return out;
-    }
-
-    // The stages of the pipeline whose first stage reads with this file,
-    // in pipeline order, followed from one stage's output pipe to the next.
-    std::vector<pid_t> pipeline(const std::string& firstStageFile) const {
-        auto kids = children();
-        std::map<std::string, pid_t> byInput;
-        pid_t first = -1;
-        for (pid_t kid : kids) {
-            byInput[pipeOf(kid, 0)] = kid;
-            std::string cmdline = readFile("/proc/" + std::to_string(kid) + "/cmdline");
-            if (cmdline.find(firstStageFile) != std::string::npos && cmdline.find("lt-proc") == 0) first = kid;
-        }
-        std::vector<pid_t> chain;
-        for (pid_t at = first; at > 0 && chain.size() < 64;) {
-            chain.push_back(at);
-            auto next = byInput.find(pipeOf(at, 1));
-            at = next == byInput.end() ? -1 : next->second;
-        }
-        return chain;
-    }
-
-    size_t zombies() const {
-        size_t n = 0;
-        for (pid_t kid : children())
-            if (statField(kid, 3) == "Z") ++n;
-        return n;
-    }
-
-    double cpuSeconds() const {
-        return (std::stod(statField(pid_, 14)) + std::stod(statField(pid_, 15))) / sysconf(_SC_CLK_TCK);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    std::string dir_, log_;
-};
 
 const char* kEngSpa = "eng-spa.automorf.bin";
 const char* kSpaEng = "spa-eng.automorf.bin";
@@ -212,6 +93,8 @@ public:
         std::string error;
         ASSERT_TRUE(releaseKey.create(releaseDir + "/release.key", error)) << error;
         std::ofstream(releaseDir + "/Verbalynx.exe.sig") << vlx::formatSignatureFile("1.75", releaseKey.sign(releaseBytes));
+        const std::string statement = vlx::releaseStatement(vlx::kProduct, "1.75", releaseBytes);
+        std::ofstream(releaseDir + "/Verbalynx.exe.statement") << vlx::formatStatementFile(statement, releaseKey.sign(statement));
         service = new ServiceProcess();
         ASSERT_TRUE(service->start({"--port", "0", "--apertium-preload", "eng-spa,spa-eng",
                                     "--release-dir", releaseDir, "--release-public-key", releaseKey.publicKey(),
@@ -225,6 +108,7 @@ public:
         std::remove((releaseDir + "/VERSION").c_str());
         std::remove((releaseDir + "/Verbalynx.exe").c_str());
         std::remove((releaseDir + "/Verbalynx.exe.sig").c_str());
+        std::remove((releaseDir + "/Verbalynx.exe.statement").c_str());
         std::remove((releaseDir + "/release.key").c_str());
         rmdir(releaseDir.c_str());
     }
@@ -246,18 +130,27 @@ std::future<std::string> later(const std::string& request) {
 }  // namespace
 
 TEST(Attack, HalfCloseAfterACompleteRequestIsAnswered) {
-    int answered = 0;
-    for (int i = 0; i < 50; ++i) {
-        int fd = connectTo(service->port());
-        std::string request = get(i % 2 ? "/update/checkVersion.php" : detectTarget());
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        shutdown(fd, SHUT_WR);
-        std::string out = readAll(fd);
-        close(fd);
-        if (statusOf(out) == 200 && (bodyOf(out).find(i % 2 ? "v=1.75,MD5=" : "\"language\":\"en\"") != std::string::npos))
-            ++answered;
-    }
-    EXPECT_EQ(answered, 50);
+    const std::string targets[] = {detectTarget(), "/update/checkVersion.php",
+                                   translateTarget("The house is red.", "en%7Ces"),
+                                   "/dictionary?langpair=en|de&q=house&hl=en"};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t)
+        clients.emplace_back([&, t] {
+            for (int i = 0; i < 8; ++i) {
+                int fd = connectTo(service->port(), 60);
+                std::string request = get(targets[(t + i) % 4], i % 2 ? "Connection: close\r\n" : "");
+                send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+                shutdown(fd, SHUT_WR);
+                std::string out = readAll(fd);
+                close(fd);
+                // A translation beyond the direction's queue gets 503 at once: an answer too.
+                if (statusOf(out) == 200 || (statusOf(out) == 503 && bodyOf(out).find("busy") != std::string::npos))
+                    ++answered;
+            }
+        });
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(answered, 64);
 }
 
 TEST(Attack, MixedLineEndsAndAnOddTerminatorAreAnswered) {
@@ -292,8 +185,13 @@ TEST(Attack, ControlBytesInPathsCannotForgeLogLines) {
     for (const std::string& path : {"/x\r" + forged, "/x\x1b[2K\r" + forged, "/x%0A" + forged,
                                      "/ajax/\x7f\x08\x08" + forged, "/x\t" + forged})
         exchange(service->port(), "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    // Spaces: the rest of the path must not read as a status and a time.
+    exchange(service->port(), "GET /update/download.php 200 145us HTTP/1.1 HTTP/1.1\r\nHost: x\r\n\r\n");
     exchange(service->port(), get("/update/checkVersion.php"));  // a line after them
+    ASSERT_TRUE(eventually([&] { return service->log().find("GET \"/update/checkVersion.php\" 200") != std::string::npos; }));
     std::string log = service->log();
+    EXPECT_NE(log.find("GET \"/update/download.php%20200%20145us%20HTTP/1.1\" 404 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("GET /update/download.php 200"), std::string::npos) << log;
     for (unsigned char c : log) ASSERT_TRUE(c >= 0x20 || c == '\n') << "control byte " << int(c) << " in the log";
     std::istringstream lines(log);
     std::string line;
@@ -340,6 +238,39 @@ TEST(Attack, ReadersThatStallOrCrawlNeitherBlockOthersNorLoseBytes) {
     EXPECT_EQ(bodyOf(out).size(), releaseBytes.size());
     EXPECT_EQ(vlx::md5Hex(bodyOf(out)), bodyOf(check).substr(bodyOf(check).find("MD5=") + 4, 32));
     EXPECT_GT(seconds, 2.0) << "the reader was not slower than one idle time-out";
+}
+
+TEST(Attack, APausedDownloadIsLoggedAsCutWithTheBytesReceived) {
+    size_t logBefore = service->log().size();  // earlier tests cut downloads too
+    int fd = connectTo(service->port(), 30);
+    std::string request = get("/update/download.php");
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string out;
+    char buffer[65536];
+    while (out.size() < (1u << 20)) {
+        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        out.append(buffer, static_cast<size_t>(got));
+    }
+    // The reader pauses; after the idle time-out (2 s) the service gives up.
+    std::regex cut("GET \"/update/download\\.php\" 200 [0-9]+us cut after ([0-9]+)B \\(body ([0-9]+)B\\): "
+                   "nothing moved within the idle time-out");
+    std::smatch m;
+    std::string log;
+    ASSERT_TRUE(eventually([&] {
+        log = service->log().substr(logBefore);
+        return std::regex_search(log, m, cut);
+    })) << log;
+    // The logged bytes are those the client's side had taken in when the
+    // transfer was cut: at least what it had read, at most all it gets.
+    size_t readBeforePause = out.size();
+    for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) out.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    unsigned long long logged = std::stoull(m[1].str());
+    EXPECT_EQ(std::stoull(m[2].str()), releaseBytes.size());
+    EXPECT_GE(logged, readBeforePause);
+    EXPECT_LE(logged, out.size());
+    EXPECT_LT(out.size(), releaseBytes.size());
 }
 
 TEST(Attack, AStageKilledDuringARequestGivesAnErrorNeverACutTranslation) {
@@ -429,6 +360,40 @@ TEST(Attack, AStageKilledWhileIdleIsReapedAndRestarted) {
                   bodyOf(exchange(service->port(), get(translateTarget("La casa es roja.", "es%7Cen")))))
                   .text,
               "The house is red.");
+}
+
+TEST(Attack, FloodsOfIdleOrSlowConnectionsDoNotKeepNewClientsOut) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    ASSERT_GE(limit.rlim_cur, 4096u) << "the flood needs more descriptors";
+    // Neither time-out frees a connection while the test runs: only the
+    // service's reserve can make room (the cap is 1,024 connections).
+    ServiceProcess flooded;
+    ASSERT_TRUE(flooded.start({"--port", "0", "--apertium-preload", "", "--idle-timeout-ms", "300000",
+                               "--header-timeout-ms", "300000", "--log-requests", "false"}))
+        << flooded.log();
+    struct Flood {
+        const char* kind;
+        size_t connections;
+        const char* sends;  // what each flood connection sends and then keeps at
+    } floods[] = {{"idle", 2000, ""}, {"slow", 1100, "GET /update/check"}};
+    for (const auto& flood : floods) {
+        std::vector<int> held;
+        for (size_t i = 0; i < flood.connections; ++i) {
+            int fd = connectTo(flooded.port(), 60);
+            if (fd < 0) break;
+            send(fd, flood.sends, std::strlen(flood.sends), MSG_NOSIGNAL);
+            held.push_back(fd);
+        }
+        EXPECT_EQ(held.size(), flood.connections) << flood.kind;
+        // Each is answered well before its read gives up (10 s), and the
+        // flood's connections would have waited minutes for a time-out.
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(statusOf(exchange(flooded.port(), get("/health"))), 200) << flood.kind << " " << i;
+        for (int fd : held) close(fd);
+    }
 }
 
 TEST(Attack, MoreClientsThanDescriptorsNeitherSpinNorStopTheService) {

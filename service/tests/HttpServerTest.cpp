@@ -6,13 +6,38 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Probes.h"
 #include "RawHttp.h"
 #include "net/HttpServer.h"
 
 using namespace vlx;
+using probes::eventually;
 
 namespace {
 using namespace rawhttp;
+
+// Keeps every request's responder so that a test answers when it chooses.
+struct HeldRequests {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Responder>> held;
+
+    HttpServer::Handler handler() {
+        return [this](const HttpRequest&, std::shared_ptr<Responder> responder) {
+            std::lock_guard<std::mutex> lock(mutex);
+            held.push_back(std::move(responder));
+        };
+    }
+    void answerAll(const std::string& body) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& responder : held) {
+            HttpResponse r;
+            r.body = body;
+            responder->respond(r);
+        }
+        held.clear();
+    }
+};
+
 
 class ServerFixture {
 public:
@@ -140,6 +165,98 @@ TEST(HttpServer, StopAnswersRequestsStillWaitingWith503) {
     f.reset();
 }
 
+TEST(HttpServer, AnswersRequestsWhoseClientsHaveFinishedSending) {
+    // Answers come from other threads, as translations do, while several
+    // clients send a request and shut their side: the library alone dropped
+    // many of these connections unanswered.
+    std::mutex m;
+    std::vector<std::thread> workers;
+    ServerFixture f({}, [&](const HttpRequest& request, std::shared_ptr<Responder> responder) {
+        std::lock_guard<std::mutex> lock(m);
+        int delayUs = static_cast<int>(workers.size() % 3) * 500;
+        workers.emplace_back([responder, delayUs, path = request.path] {
+            usleep(delayUs);
+            HttpResponse r;
+            r.body = "answer " + path;
+            responder->respond(r);
+        });
+    });
+    ASSERT_TRUE(f.ok);
+    std::atomic<int> right{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t)
+        clients.emplace_back([&, t] {
+            for (int i = 0; i < 12; ++i) {
+                bool head = i % 2 == 1;
+                std::string path = "/c" + std::to_string(t) + "r" + std::to_string(i % 10);
+                int fd = connectTo(f.port());
+                std::string request = (head ? "HEAD " : "GET ") + path + " HTTP/1.1\r\nHost: h\r\n\r\n";
+                send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+                shutdown(fd, SHUT_WR);
+                std::string out = readAll(fd);
+                close(fd);
+                std::string body = "answer " + path;
+                if (statusOf(out) == 200 && bodyOf(out) == (head ? "" : body) &&
+                    out.find("Content-Length: " + std::to_string(body.size()) + "\r\n") != std::string::npos)
+                    ++right;
+            }
+        });
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(right, 8 * 12);
+    std::lock_guard<std::mutex> lock(m);
+    for (auto& w : workers) w.join();
+}
+
+TEST(HttpServer, StopRefusesNewClientsAtOnceAndLetsRequestsFinishWithinTheGraceTime) {
+    HeldRequests held;
+    HttpServerOptions options;
+    options.stopGraceMs = 60000;
+    ServerFixture f(options, held.handler());
+    ASSERT_TRUE(f.ok);
+    int fd = connectTo(f.port(), 60);
+    std::string request = "GET /running HTTP/1.1\r\nHost: h\r\n\r\n";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    ASSERT_TRUE(eventually([&] { return f.server.waitingRequests() == 1; }));
+    std::thread stopping([&] { f.server.stop(); });
+    ASSERT_TRUE(eventually([&] { return f.server.stopping(); }));
+    // A new client is turned away at once instead of waiting in the backlog.
+    int late = connectTo(f.port(), 5);
+    char c;
+    EXPECT_TRUE(late < 0 || recv(late, &c, 1, 0) <= 0);
+    if (late >= 0) close(late);
+    held.answerAll("finished");
+    std::string out = readAll(fd);
+    close(fd);
+    stopping.join();
+    EXPECT_EQ(statusOf(out), 200) << out;
+    EXPECT_EQ(bodyOf(out), "finished");
+    EXPECT_NE(out.find("Connection: close"), std::string::npos) << out;
+}
+
+TEST(HttpServer, ConnectionsWaitingForARequestMakeRoomForNewClientsAtTheCap) {
+    HttpServerOptions options;
+    options.maxConnections = 16;
+    options.headerTimeoutMs = 120000;
+    options.idleTimeoutMs = 120000;
+    ServerFixture f(options, echo);
+    ASSERT_TRUE(f.ok);
+    std::vector<int> idle, slow;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(connectTo(f.port(), 60));
+        slow.push_back(connectTo(f.port(), 60));
+        send(slow.back(), "GET /sl", 7, MSG_NOSIGNAL);  // a head that never ends
+    }
+    // Served long before any of them times out.
+    EXPECT_EQ(statusOf(exchange(f.port(), "GET /new HTTP/1.1\r\nConnection: close\r\n\r\n")), 200);
+    // The oldest went first; the newest are still open.
+    char c;
+    EXPECT_EQ(recv(idle.front(), &c, 1, 0), 0);
+    EXPECT_EQ(recv(slow.front(), &c, 1, 0), 0);
+    EXPECT_EQ(recv(slow.back(), &c, 1, MSG_DONTWAIT), -1);
+    for (int fd : idle) close(fd);
+    for (int fd : slow) close(fd);
+}
+
 TEST(HttpServer, SlowAndSilentClientsAreDroppedWhileOthersAreServed) {
     HttpServerOptions options;
     options.headerTimeoutMs = 500;
@@ -192,8 +309,16 @@ TEST(HttpServer, TargetsAndLoggedPaths) {
         EXPECT_EQ(path, c.path) << c.target;
         EXPECT_EQ(query, c.query) << c.target;
     }
-    EXPECT_EQ(HttpServer::loggablePath("/a b/c"), "/a b/c");
-    EXPECT_EQ(HttpServer::loggablePath("/x\r\n2024 info forged\x1b[2J\\\x7f\xc3\xa9"),
-              "/x%0D%0A2024 info forged%1B[2J%5C%7F%C3%A9");
-    EXPECT_EQ(HttpServer::loggablePath(std::string(300, 'a')).size(), 203u);
+    struct Logged {
+        std::string path, logged;
+    } logged[] = {
+        {"/a/b.php", "\"/a/b.php\""},
+        // Nothing in a path can pass for a further field of the line.
+        {"/update/download.php 200 145us HTTP/1.1", "\"/update/download.php%20200%20145us%20HTTP/1.1\""},
+        {"/a\" 200 \"b", "\"/a%22%20200%20%22b\""},
+        {"/x\r\n2024 info forged\x1b[2J\\\x7f\xc3\xa9", "\"/x%0D%0A2024%20info%20forged%1B[2J%5C%7F%C3%A9\""},
+        {std::string(300, 'a'), "\"" + std::string(200, 'a') + "...\""},
+    };
+    for (const auto& l : logged) EXPECT_EQ(HttpServer::loggablePath(l.path), l.logged);
 }
+

@@ -93,10 +93,11 @@ TEST(ApertiumPool, AStageThatDiesWhileIdleIsReapedAndThePipelineRestarted) {
     char dir[] = "/tmp/vlx-modes-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string mode = std::string(dir) + "/eng-spa.mode";
-    {
-        std::ofstream out(mode);
-        out << FAKE_STAGE_PATH << " | " << FAKE_STAGE_PATH << " | " << FAKE_STAGE_PATH << "\n";
-    }
+    auto writeMode = [&](const std::string& stage) {
+        std::ofstream out(mode, std::ios::trunc);
+        out << stage << " | " << stage << " | " << stage << "\n";
+    };
+    writeMode(FAKE_STAGE_PATH);
     ApertiumOptions options;
     options.modesDir = dir;
     options.preload = {"eng-spa"};
@@ -119,6 +120,16 @@ TEST(ApertiumPool, AStageThatDiesWhileIdleIsReapedAndThePipelineRestarted) {
         auto result = pool.translate("en", "es", "after");
         EXPECT_EQ(result.status, TranslateStatus::Ok);
         EXPECT_EQ(result.text, "AFTER");
+        EXPECT_EQ(pool.unavailableDirection(), "");
+
+        // One that cannot be started again is reported (the health check
+        // says so) and is tried again until it runs.
+        writeMode("/nonexistent/stage");
+        kill(pool.pipelinePids("eng-spa")[0], SIGKILL);
+        EXPECT_TRUE(eventually([&] { return pool.unavailableDirection() == "eng-spa"; }));
+        writeMode(FAKE_STAGE_PATH);
+        EXPECT_TRUE(eventually([&] { return pool.unavailableDirection().empty(); }));
+        EXPECT_EQ(pool.translate("en", "es", "back").text, "BACK");
     }
     unlink(mode.c_str());
     rmdir(dir);

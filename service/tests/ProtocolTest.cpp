@@ -8,7 +8,9 @@
 #include "dictionary/FreeDictDictionary.h"
 #include "engines/ApertiumModes.h"
 #include "engines/ApertiumPipeline.h"
+#include "engines/ApertiumTextFormat.h"
 #include "engines/LibreTranslateClient.h"
+#include "engines/SerbianScript.h"
 #include "protocol/Envelope.h"
 #include "protocol/LanguageCodes.h"
 #include "protocol/QueryString.h"
@@ -266,26 +268,72 @@ TEST(DictionaryPage, TruncationKeepsWholeCharacters) {
     EXPECT_EQ(truncateUtf8(text, 4), text);
 }
 
-TEST(Apertium, EscapingAndUnformatting) {
-    EXPECT_EQ(escapeForApertium("a[b]{c}^d$e/f\\g@h<i>j"), "a\\[b\\]\\{c\\}\\^d\\$e\\/f\\\\g\\@h\\<i\\>j");
-    EXPECT_EQ(escapeForApertium(std::string("a\0b\nc", 5)), "a b c");
-    EXPECT_EQ(unformatApertiumOutput("La casa \\<3 \\/ \\@x.[][\n]"), "La casa <3 / @x.");
-    EXPECT_EQ(unformatApertiumOutput("Hola[[t:b:x]]mundo[][\n]"), "Holamundo");
+TEST(Apertium, PlainTextFormatIsTheEnginesOwn) {
+    // What apertium-destxt writes for each text (checked against the program
+    // itself over random texts in the engine tests).
+    struct Case {
+        std::string text, stream;
+    } cases[] = {
+        {"Meet me at 5~6 pm.", "Meet me at 5[~]6 pm..[]"},
+        {"a[b]{c}^d$e/f\\g@h<i>j", "a\\[b\\]\\{c\\}\\^d\\$e\\/f\\\\g\\@h\\<i\\>j.[]"},
+        {"a  b ~ c~~d", "a[  ]b[ ~ ]c[~~]d.[]"},
+        {" a", " a.[]"},
+        {"a ", "a.[] "},
+        {"  a  ", "[  ]a.[][  ]"},
+        {"a ~", "a.[][ ~]"},
+        {"", ".[]"},
+        {std::string("a\0b\r\n c", 7), "a b[   ]c.[]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deformatText(c.text), c.stream) << c.text;
+        std::string expected = c.text;
+        for (char& ch : expected)
+            if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+        EXPECT_EQ(reformatText(c.stream), expected) << c.stream;
+    }
+    // What apertium-retxt makes of streams the stages give back.
+    EXPECT_EQ(reformatText("La casa \\<3 \\/ \\@x..[]"), "La casa <3 / @x.");
+    EXPECT_EQ(reformatText("x.[] .[]"), "x ");
+    EXPECT_EQ(reformatText("a[x\\]y]b[[t:i]]c[[/]]d"), "ax]ybt:ic/d");
 }
 
 TEST(Apertium, ModeCommandsBecomeArgumentVectorsWithoutAShell) {
     std::vector<StageCommand> stages;
     std::string error;
     ASSERT_TRUE(parseModeCommand(
-        "lt-proc -z '/p/a b.bin' | apertium-tagger -z -g $2 '/p/x.prob' | lt-proc -z $1 '/p/gen.bin'",
+        "lt-proc -z '/p/a b.bin' | apertium-tagger -z -g $2 '/p/x.prob' | lt-proc -z $1 '/p/gen.bin' | "
+        "lt-proc -z -g '/p/gen2.bin'",
         stages, error))
         << error;
-    ASSERT_EQ(stages.size(), 3u);
+    ASSERT_EQ(stages.size(), 4u);
     EXPECT_EQ(stages[0], (StageCommand{"lt-proc", "-z", "/p/a b.bin"}));
     EXPECT_EQ(stages[1], (StageCommand{"apertium-tagger", "-z", "-g", "/p/x.prob"}));
     EXPECT_EQ(stages[2], (StageCommand{"lt-proc", "-z", "-n", "/p/gen.bin"}));
+    // A generation fixed to marking unknown words is unmarked all the same.
+    EXPECT_EQ(stages[3], (StageCommand{"lt-proc", "-z", "-n", "/p/gen2.bin"}));
     for (const char* bad : {"a | | b", "a $(rm x)", "a; b", "a `b`", "a 'unclosed", ""})
         EXPECT_FALSE(parseModeCommand(bad, stages, error)) << bad;
+}
+
+TEST(SerbianScript, LatinBecomesCyrillicWordByWord) {
+    struct Case {
+        const char* latin;
+        const char* cyrillic;
+    } cases[] = {
+        {"Ku\u0107a je crvena.", "\u041a\u0443\u045b\u0430 \u0458\u0435 \u0446\u0440\u0432\u0435\u043d\u0430."},
+        // lj, nj and d\u017e are one letter each, in every case spelling.
+        {"Ljubav njega d\u017eep LJUBAV Njega D\u017eEP",
+         "\u0409\u0443\u0431\u0430\u0432 \u045a\u0435\u0433\u0430 \u045f\u0435\u043f "
+         "\u0409\u0423\u0411\u0410\u0412 \u040a\u0435\u0433\u0430 \u040f\u0415\u041f"},
+        {"\u010c\u0107\u0110\u0161\u017d", "\u0427\u045b\u0402\u0448\u0416"},
+        // Foreign and unknown words, digits and punctuation stay as written.
+        {"Xyzzy, Wien i caf\u00e9: 1,5 km (\u201eda\u201c)!",
+         "Xyzzy, Wien \u0438 caf\u00e9: 1,5 \u043a\u043c (\u201e\u0434\u0430\u201c)!"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(serbianLatinToCyrillic(c.latin), c.cyrillic) << c.latin;
+    // Bytes that are not UTF-8 pass unchanged.
+    EXPECT_EQ(serbianLatinToCyrillic("a\xC3 b\xFF"), "\u0430\xC3 \u0431\xFF");
 }
 
 TEST(LibreTranslate, JsonStringsRoundTrip) {

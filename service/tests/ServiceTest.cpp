@@ -61,9 +61,12 @@ void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
-// A release as the sign command leaves it: VERSION, the program, its signature.
+// A release as the sign command leaves it: VERSION, the program, its
+// statement and its signature.
 void writeRelease(const std::string& version, const std::string& program) {
+    const std::string statement = releaseStatement(kProduct, version, program);
     writeFile(releaseDir + "/Verbalynx.exe", program);
+    writeFile(releaseDir + "/Verbalynx.exe.statement", formatStatementFile(statement, releaseKey->sign(statement)));
     writeFile(releaseDir + "/Verbalynx.exe.sig", formatSignatureFile(version, releaseKey->sign(program)));
     writeFile(releaseDir + "/VERSION", version + "\n");
 }
@@ -107,7 +110,7 @@ public:
         fake->stop();
         delete fake;
         delete releaseKey;
-        for (const char* file : {"VERSION", "Verbalynx.exe", "Verbalynx.exe.sig", "release.key"})
+        for (const char* file : {"VERSION", "Verbalynx.exe", "Verbalynx.exe.sig", "Verbalynx.exe.statement", "release.key"})
             std::remove((releaseDir + "/" + file).c_str());
         rmdir(releaseDir.c_str());
     }
@@ -162,6 +165,14 @@ TEST(Detect, NamesLanguagesInTheClientsCodes) {
         EXPECT_EQ(d.language, c.language) << c.text;
         EXPECT_TRUE(d.reliable) << c.text;
     }
+}
+
+TEST(Detect, ControlCharactersCountAsSpaces) {
+    // The client turns them into spaces before it sends a text.
+    Reply r = get("/ajax/services/language/detect?key=" + kKey + "&q=" +
+                  percentEncode(std::string("The weather is lovely today\0and we are going to the beach.", 58)));
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(clientrules::parseDetectionResponse(r.body).language, "en") << r.body;
 }
 
 TEST(Detect, SingleWordIsNotReliable) {
@@ -292,6 +303,10 @@ TEST(BadInput, ClearErrorsInTheEnvelope) {
         {base + "&key=" + kKey, 400},                                    // no q
         {base + "&key=" + kKey + "&q=" + std::string(2001, 'a'), 413},   // q too long
         {base + "&key=" + kKey + "&q=a&q=b", 400},                       // two texts
+        {base + "&key=" + kKey + "&q=%20%20%09", 400},                   // only white space
+        {base + "&key=" + kKey + "&q=%C2%A0%E2%80%8B%E3%80%80", 400},    // only wide spaces
+        {"/ajax/services/language/detect?key=" + kKey + "&q=%20%0A", 400},
+        {"/ajax/services/language/detect?key=" + kKey + "&q=12%2034", 400},  // no language in it
         {"/ajax/services/language/translate?key=" + kKey + "&q=Hi&langpair=en", 400},
         {"/ajax/services/language/detect?key=" + kKey + "&q=%FF", 400},
         {"/ajax/services/language/nothing?key=" + kKey, 404},
@@ -366,6 +381,8 @@ TEST(Dictionary, UnknownWordsAndBadInputGiveNoEntries) {
 
 TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
     auto check = [] {
+        // The check serves the release in memory; read the folder now.
+        app->refreshRelease();
         Reply version = get("/update/checkVersion.php");
         Reply file = get("/update/download.php");
         EXPECT_EQ(version.status, 200);
@@ -376,8 +393,13 @@ TEST(Update, CheckNamesTheDigestAndTheSignatureOfTheServedFile) {
         std::string md5 = version.body.substr(version.body.find("MD5=") + 4, 32);
         EXPECT_EQ(md5, md5Hex(file.body));
         std::string sig = version.body.substr(version.body.find(",SIG=") + 5);
-        sig = sig.substr(0, sig.find_last_not_of("\r\n") + 1);
+        sig = sig.substr(0, sig.find(','));
         EXPECT_TRUE(verifySignature(releaseKey->publicKey(), file.body, sig)) << version.body;
+        // The statement the client builds from the answer and the download.
+        std::string statementSig = version.body.substr(version.body.find(",STATEMENT=") + 11);
+        statementSig = statementSig.substr(0, statementSig.find_last_not_of("\r\n") + 1);
+        EXPECT_TRUE(verifySignature(releaseKey->publicKey(), releaseStatement("Verbalynx", v, file.body), statementSig))
+            << version.body;
         return std::make_pair(v, file.body);
     };
     auto first = check();
@@ -432,6 +454,12 @@ TEST(LibreTranslate, RemoteFailuresAreErrorEnvelopes) {
     Reply unreachable = get(translateUrl("Hello", "en", "fr"));
     EXPECT_EQ(unreachable.status, 500);
     EXPECT_FALSE(clientrules::parseTranslationResponse(unreachable.body).hasTranslation);
+}
+
+TEST(Health, SaysWhetherTranslationWorks) {
+    Reply r = get("/health");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok\n");
 }
 
 TEST(Pairs, ListsEnginesAndDictionaries) {

@@ -8,7 +8,7 @@
 # runs after the program's: it sees a move only once the program let it pass.
 e2e_open_input_window() {
     wine64 "$VERBALYNX_PROBE" inputwindow 800 650 300 200 "$2" > "$1" 2>/dev/null &
-    E2E_PIDS+=("$!")
+    e2e_track "$!"
     input_ready() { grep -q '^ready' "$1"; }
     e2e_wait_for 20 input_ready "$1" || e2e_fail "the input window did not open"
 }
@@ -24,8 +24,16 @@ e2e_input_burst() {
     for ((i = 0; i < ${#keys}; i++)); do commands+=("key:${keys:i:1}" "pause:$pause"); done
     commands+=(move:900:700 pause:80 move:1000:720 pause:80 move:850:780 pause:80 move:950:800)
     "$sender" "${commands[@]}" > "$sent" || e2e_fail "the input sender failed"
-    sleep 0.3
-    tr -d '\r' < "$inputs" | awk -v sent="$sent" '
+    # A loaded machine delivers late, which the times show: every event is
+    # waited for, and one still missing after 10 s never came.
+    e2e_wait_for 10 e2e_input_all_arrived "$inputs" "$sent"
+    e2e_input_latencies "$inputs" "$sent"
+}
+
+# e2e_input_latencies INPUTS SENT: the lines of e2e_input_burst for what the
+# input window logged in INPUTS so far.
+e2e_input_latencies() {
+    tr -d '\r' < "$1" | awk -v sent="$2" '
         BEGIN {
             while ((getline line < sent) > 0) {
                 split(line, f, " ")
@@ -45,6 +53,7 @@ e2e_input_burst() {
             }
         }'
 }
+e2e_input_all_arrived() { ! e2e_input_latencies "$1" "$2" | grep -q ' never$'; }
 
 # The first and last send time in the file SENT ("FIRST LAST").
 e2e_input_sent_span() {

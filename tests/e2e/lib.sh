@@ -11,6 +11,44 @@ e2e_setup() {
     verbalynx_ensure_prefix
     verbalynx_ensure_display || exit 1
     E2E_PIDS=()
+    e2e_end_leftovers
+    # The program writes this file once its start-up is complete (hooks in
+    # place, hotkey set); see e2e_wait_started.
+    E2E_READY_FILE=${VERBALYNX_BUILD_DIR:-/tmp}/e2e-ready.txt
+    E2E_READY_FILE_WINDOWS=$(winepath -w "$E2E_READY_FILE" 2>/dev/null)
+}
+
+# Processes a test starts in the background: kept in E2E_PIDS for the
+# cleanup, and in a file with their start time, so that the next test can
+# end them when this one was killed before its cleanup (a time-out). The
+# start time makes sure a reused process id is never taken for one of ours.
+E2E_PID_FILE=${VERBALYNX_BUILD_DIR:-/tmp}/e2e-background-pids.txt
+e2e_start_time() { awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null; }
+e2e_track() {
+    local pid
+    for pid in "$@"; do
+        E2E_PIDS+=("$pid")
+        echo "$pid $(e2e_start_time "$pid")" >> "$E2E_PID_FILE"
+    done
+}
+
+# Ends what an earlier test of this suite left running: the processes it
+# started (by their own ids), and the program and notepad that only the
+# updater or Wine started (by their Windows process ids; this prefix is the
+# suite's own).
+e2e_end_leftovers() {
+    local pid started winpid
+    if [ -f "$E2E_PID_FILE" ]; then
+        while read -r pid started; do
+            [ -n "$pid" ] && [ "$(e2e_start_time "$pid")" = "$started" ] && e2e_stop_program "$pid"
+        done < "$E2E_PID_FILE"
+        rm -f "$E2E_PID_FILE"
+    fi
+    [ -n "${VERBALYNX_PROBE:-}" ] || return 0
+    for winpid in $(e2e_windows | awk '/ VERBALYNXcs_[0-9]+\|/ || /\|.* - Notepad$/ { print $2 }' | sort -u); do
+        echo "ending process $winpid that an earlier test left running" >&2
+        e2e_terminate_windows_process "$winpid"
+    done
 }
 
 # The data folder of the program in this prefix.
@@ -20,10 +58,16 @@ e2e_data_folder() { echo "$HOME/Documents/Verbalynx"; }
 # Wine runs the Windows process in the Linux process it was started as, so
 # this pid is the program's own and stopping it needs no Windows tools.
 e2e_start_program() {
-    wine64 "$VERBALYNX_EXE" "$@" >/dev/null 2>&1 &
+    rm -f "$E2E_READY_FILE"
+    VERBALYNX_TEST_READY_FILE=$E2E_READY_FILE_WINDOWS wine64 "$VERBALYNX_EXE" "$@" >/dev/null 2>&1 &
     E2E_PID=$!
-    E2E_PIDS+=("$E2E_PID")
+    e2e_track "$E2E_PID"
 }
+
+# Waits until the program last started has completed its start-up, at most
+# $1 seconds (60 by default).
+e2e_started() { [ -s "$E2E_READY_FILE" ]; }
+e2e_wait_started() { e2e_wait_for "${1:-60}" e2e_started; }
 
 e2e_stop_program() {
     local pid=${1:-$E2E_PID}
@@ -76,6 +120,30 @@ e2e_windows() {
     wine64 "${VERBALYNX_PROBE:?VERBALYNX_PROBE must name the window probe}" 2>/dev/null | tr -d '\r'
 }
 
+# The screen as the system reports it (see WindowProbe.cpp): sets E2E_DPI
+# (96 is 100 %, 144 is 150 %), E2E_WORK ("left top right bottom") and
+# E2E_TASKBAR ("edge left top right bottom", empty when none is reported).
+e2e_read_screen() {
+    local screen
+    screen=$(wine64 "$VERBALYNX_PROBE" screen 2>/dev/null | tr -d '\r')
+    E2E_DPI=$(awk '$1 == "dpi" { print $2 }' <<< "$screen")
+    E2E_WORK=$(awk '$1 == "work" { print $2, $3, $4, $5 }' <<< "$screen")
+    E2E_TASKBAR=$(awk '$1 == "taskbar" { print $2, $3, $4, $5, $6 }' <<< "$screen")
+    [ -n "$E2E_DPI" ] && [ -n "$E2E_WORK" ]
+}
+# $1 logical pixels in the system's pixels (windows lay out in logical ones).
+e2e_px() { echo $(( ($1 * ${E2E_DPI:-96} + 48) / 96 )); }
+# The box of window $1's region and its size: "left top right bottom width
+# height", or "none width height".
+e2e_region_box() { wine64 "$VERBALYNX_PROBE" regionbox "$1" 2>/dev/null | tr -d '\r'; }
+# Whether window $1 has a region that spans it exactly.
+e2e_shaped_across() {
+    local box
+    read -r -a box <<< "$(e2e_region_box "$1")"
+    [ "${#box[@]}" -eq 6 ] && [ "${box[0]}" -eq 0 ] && [ "${box[1]}" -eq 0 ] \
+        && [ "${box[2]}" -eq "${box[4]}" ] && [ "${box[3]}" -eq "${box[5]}" ]
+}
+
 # Clicks the program's icon in Wine's own tray window (shown when the X
 # side has no notification area): the first icon sits below its title bar.
 e2e_click_tray_icon() {
@@ -103,6 +171,7 @@ e2e_start_service() {
     "$VERBALYNX_SERVICE_BIN" --config "$(dirname "${BASH_SOURCE[0]}")/../../service/config/verbalynx-service.conf" \
         --port "$port" >/dev/null 2>&1 &
     E2E_SERVICE_PID=$!
+    echo "$E2E_SERVICE_PID $(e2e_start_time "$E2E_SERVICE_PID")" >> "$E2E_PID_FILE"
     e2e_wait_for 60 e2e_service_up "$port" || e2e_fail "the service did not start"
 }
 
@@ -114,11 +183,12 @@ e2e_start_slow_road() {
     e2e_start_service $((E2E_PORT + 1))
     python3 "$(dirname "${BASH_SOURCE[0]}")/slow_proxy.py" "$E2E_PORT" $((E2E_PORT + 1)) "$1" ${2:+"$2"} &
     E2E_PROXY_PID=$!
+    echo "$E2E_PROXY_PID $(e2e_start_time "$E2E_PROXY_PID")" >> "$E2E_PID_FILE"
     e2e_wait_for 20 e2e_service_up "$E2E_PORT" || e2e_fail "the slow road did not start"
 }
 
-# Settings.txt with Spanish as the target, no window at start, and the
-# extra VALUE lines given.
+# Settings.txt with Spanish as the target, no window at start, a capture
+# time-out that holds on a loaded machine, and the extra VALUE lines given.
 e2e_write_settings() {
     local data
     data=$(e2e_data_folder)
@@ -128,12 +198,17 @@ e2e_write_settings() {
         echo '<PROPERTIES>'
         echo '  <VALUE name="Internal_TargetLanguageKey" val="es"/>'
         echo '  <VALUE name="ShowInfoAtStart" val="0"/>'
+        # The application's copy must come within the capture time-out; on a
+        # loaded machine notepad can take longer than the 500 ms default.
+        [[ "$*" == *TimeoutDetection* ]] || echo '  <VALUE name="TimeoutDetection" val="4000"/>'
         for line in "$@"; do echo "  $line"; done
         echo '</PROPERTIES>'
     } > "$data/Settings.txt"
 }
 
 e2e_clipboard() { wine64 "$VERBALYNX_PROBE" clipboard 2>/dev/null; }
+# The text in notepad's edit field, read without the clipboard or the keyboard.
+e2e_notepad_text() { wine64 "$VERBALYNX_PROBE" notepadtext 2>/dev/null; }
 # The same clipboard as the X side sees it.
 e2e_x_clipboard() { timeout 10 xclip -o -selection clipboard 2>/dev/null; }
 e2e_visible_windows() { e2e_windows | awk '$3 == 1'; }
@@ -145,7 +220,7 @@ e2e_program_windows() { e2e_visible_windows | awk -v pid="$1" '$2 == pid && / VE
 e2e_open_notepad() {
     wine64 notepad >/dev/null 2>&1 &
     E2E_NOTEPAD_PID=$!
-    E2E_PIDS+=("$E2E_NOTEPAD_PID")
+    e2e_track "$E2E_NOTEPAD_PID"
     notepad_line() { e2e_visible_windows | grep -m1 '|Untitled - Notepad$'; }
     e2e_wait_for 30 notepad_line >/dev/null || e2e_fail "notepad did not open"
     E2E_NOTEPAD_WINPID=$(notepad_line | awk '{ print $2 }')
@@ -154,23 +229,26 @@ e2e_open_notepad() {
     xdotool type --delay 20 "$1"
     # On a busy machine notepad may still be working through the typed keys;
     # a window shown now would take the rest of them. Wait until it holds it all.
-    notepad_holds_text() {
-        xdotool key ctrl+a ctrl+c
-        sleep 0.2
-        [ "$(e2e_clipboard)" = "$1" ]
-    }
-    e2e_wait_for 20 notepad_holds_text "$1" || e2e_fail "notepad did not take the text '$1'"
+    e2e_wait_for 20 e2e_notepad_holds "$1" || e2e_fail "notepad did not take the text '$1'"
 }
 
-# Starts the program and waits until its hooks are in place (its message
-# hook, set after the low-level ones, reaches the probe); sets E2E_PID and
-# E2E_WINPID (its Windows process id).
+# Whether notepad (under the pointer at 400, 300, with the focus) holds the
+# text $1: selects all of it and copies it.
+e2e_notepad_holds() {
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    [ "$(e2e_clipboard)" = "$1" ]
+}
+
+# Starts the program and waits until its start-up is complete (the ready
+# file: low-level hooks in place, hotkey set) and its message hook reaches
+# other programs (the probe's "hooked"); sets E2E_PID and E2E_WINPID (its
+# Windows process id).
 e2e_start_capture_program() {
     e2e_start_program
-    has_windows() { e2e_windows | grep -q "VERBALYNXcs_"; }
-    e2e_wait_for 30 has_windows || e2e_fail "the program did not start"
+    e2e_wait_started || e2e_fail "the program did not complete its start-up"
     hooks_in_place() { wine64 "$VERBALYNX_PROBE" hooked >/dev/null 2>&1; }
-    e2e_wait_for 30 hooks_in_place || e2e_fail "the program's hooks did not come"
+    e2e_wait_for 30 hooks_in_place || e2e_fail "the program's hooks did not reach other programs"
     E2E_WINPID=$(e2e_windows | grep -m1 "VERBALYNXcs_" | awk '{ print $2 }')
 }
 
@@ -192,7 +270,7 @@ e2e_bubble_hidden() { [ -z "$(e2e_bubble_line)" ]; }
 # into the file $1 for $2 seconds. Start it before the program.
 e2e_start_keylog() {
     wine64 "$VERBALYNX_PROBE" keylog "$2" > "$1" 2>/dev/null &
-    E2E_PIDS+=("$!")
+    e2e_track "$!"
     keylog_ready() { grep -q '^ready' "$1"; }
     e2e_wait_for 20 keylog_ready "$1" || e2e_fail "the key logger did not start"
 }
@@ -207,5 +285,6 @@ e2e_cleanup() {
     E2E_SERVICE_PID=""
     [ -n "${E2E_PROXY_PID:-}" ] && kill "$E2E_PROXY_PID" 2>/dev/null
     E2E_PROXY_PID=""
+    rm -f "$E2E_PID_FILE"
     verbalynx_stop_display
 }

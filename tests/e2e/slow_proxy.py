@@ -16,6 +16,9 @@ DELAY_FILE          read the delay from this file at every request (when it
 --tamper-digest     also put the MD5 of the changed download into the
                     version check's answer, so that only the release
                     signature can tell
+
+With a DELAY_FILE, every request that is held is noted as "held PATH" in
+DELAY_FILE.log as it arrives, so a test can wait until the program waits.
 """
 import hashlib
 import http.client
@@ -65,7 +68,11 @@ class SlowForwarder(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else None
         if self.path.startswith(only):
-            time.sleep(current_delay_ms() / 1000.0)
+            delay = current_delay_ms()
+            if delay_file and delay > 0:
+                with open(delay_file + ".log", "a") as log:
+                    log.write("held %s\n" % self.path.split("?")[0])
+            time.sleep(delay / 1000.0)
         headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
         answer, payload = fetch(self.command, self.path, headers, body)
 

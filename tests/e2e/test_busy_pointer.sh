@@ -9,12 +9,17 @@ trap e2e_cleanup EXIT
 
 pointer_size=$(e2e_host_tool pointer_size -lXfixes -lX11) || exit 1
 
-# Every request held for 2.5 seconds (below the first request's time limit of 3 s).
-e2e_start_slow_road 2500
+# The first request of a run has a 3 s limit: it passes at once. The
+# capture's requests are then held for 8 s each, long enough for a loaded
+# machine to show the busy pointer well before the answer.
+delay_file="$VERBALYNX_BUILD_DIR/slow-road-delay"
+echo 0 > "$delay_file"
+e2e_start_slow_road 0 "$delay_file"
 
 e2e_write_settings
 e2e_open_notepad "The house is very big."
 e2e_start_capture_program
+echo 8000 > "$delay_file"
 
 xdotool mousemove 400 300
 sleep 0.5
@@ -23,11 +28,11 @@ before=$("$pointer_size")
 
 e2e_capture_selection
 busy() { [ "$("$pointer_size")" = "44x27" ]; }
-e2e_wait_for 3 busy || e2e_fail "no busy pointer over notepad during the translation (pointer $("$pointer_size"))"
+e2e_wait_for 7 busy || e2e_fail "no busy pointer over notepad during the translation (pointer $("$pointer_size"))"
 e2e_bubble_hidden || e2e_fail "the bubble came before the slow answer"
 e2e_pass "the busy pointer shows over notepad while the translation runs"
 
-e2e_wait_for 20 e2e_bubble_shown || e2e_fail "no bubble after the slow translation"
+e2e_wait_for 40 e2e_bubble_shown || e2e_fail "no bubble after the slow translation"
 got=$(e2e_clipboard)
 [ "$got" = "La casa es muy grande." ] || e2e_fail "the slow translation ended with '$got' on the clipboard"
 sleep 0.5

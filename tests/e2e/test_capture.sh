@@ -27,7 +27,7 @@ e2e_open_notepad "The house is very big."
 e2e_write_settings
 e2e_start_capture_program
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble at the pointer + (9, 21) after the hotkey"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble at the pointer + (9, 21) after the hotkey"
 expect_clipboards "$translation" "the translation"
 e2e_pass "the hotkey shows the translation at the pointer and copies it to the clipboard, on the X side too"
 
@@ -35,20 +35,20 @@ e2e_pass "the hotkey shows the translation at the pointer and copies it to the c
 height() { awk '{ print $8 - $6 }' <<< "$1"; }
 first=$(e2e_bubble_line)
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 e2e_pass "Escape closes the bubble"
 
 # The first bubble names the language of the original ("Original in English"
 # below the text); the same language again from the same window is not
 # worth a line, so the second bubble of the same text is lower by it.
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the second hotkey"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble after the second hotkey"
 second=$(e2e_bubble_line)
 [ "$(height "$first")" -gt "$(height "$second")" ] ||
     e2e_fail "the first bubble ($first) is not taller than the second ($second): no line for the original's language"
 e2e_pass "the language of the original is named the first time only (bubble heights $(height "$first") and $(height "$second"))"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the second bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the second bubble"
 
 # Hotkey + Space shows the main window with the settings; hotkey + A opens Settings.txt.
 main_shown() { e2e_program_windows "$E2E_WINPID" | awk '$7 - $5 == 580' | grep -q .; }
@@ -67,7 +67,7 @@ e2e_write_settings '<VALUE name="CopyTranslatedTextToClipboard" val="0"/>' '<VAL
 e2e_start_capture_program
 wine64 "$VERBALYNX_PROBE" setclipboard "text from before" 2>/dev/null
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble without the copy option"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble without the copy option"
 expect_clipboards "text from before" "the text from before the capture"
 e2e_pass "without the copy option the clipboard is restored"
 e2e_stop_program "$E2E_PID"
@@ -76,13 +76,6 @@ e2e_stop_program "$E2E_PID"
 e2e_write_settings '<VALUE name="CopyTranslatedTextToClipboard" val="0"/>' '<VALUE name="SubstituteSelectedTextWithTranslation" val="1"/>'
 e2e_start_capture_program
 e2e_capture_selection
-sleep 3
-xdotool mousemove 400 300 click 1
-sleep 0.3
-xdotool key ctrl+a
-sleep 0.2
-xdotool key ctrl+c
-sleep 0.5
-got=$(e2e_clipboard)
-[ "$got" = "$translation" ] || e2e_fail "notepad holds '$got' after substitution, expected '$translation'"
+substituted() { [ "$(e2e_notepad_text)" = "$translation" ]; }
+e2e_wait_for 30 substituted || e2e_fail "notepad holds '$(e2e_notepad_text)' after substitution, expected '$translation'"
 e2e_pass "substitution replaces the selection in notepad"

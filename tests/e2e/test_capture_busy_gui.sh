@@ -29,7 +29,7 @@ VERBALYNX_TEST_BUSY_GUI_MS=2000 VERBALYNX_TEST_BUSY_GUI_LOG=$(winepath -w "$busy
     e2e_start_capture_program
 first_winpid=$E2E_WINPID
 
-busy_lines() { [ -f "$busy_log" ] && grep -c "^$1 " "$busy_log" || echo 0; }
+busy_lines() { local n=0; [ -f "$busy_log" ] && n=$(grep -c "^$1 " "$busy_log"); echo "$n"; }
 busy_count_is() { [ "$(busy_lines "$1")" -ge "$2" ]; }
 sent="$VERBALYNX_BUILD_DIR/e2e-busy-input-sent.txt"
 
@@ -53,7 +53,7 @@ for attempt in 1 2 3; do
     latencies=$(e2e_input_burst "$sender" "$inputs" "$sent" abcde 100)
     e2e_wait_for 15 busy_count_is busy-end "$attempt" || e2e_fail "the GUI thread's hold did not end"
 
-    read -r held_from held_to <<< "$(grep '^busy-' "$busy_log" | tail -n 2 | awk '{ printf "%s ", $2 }')"
+    read -r held_from held_to <<< "$(tr -d '\r' < "$busy_log" | grep '^busy-' | tail -n 2 | awk '{ printf "%s ", $2 }')"
     read -r first last <<< "$(e2e_input_sent_span "$sent")"
     echo "$latencies" | sed "s/^/  attempt $attempt, arrival after sending (ms): /"
     echo "  the GUI thread was held $held_from-$held_to, the input went out $first-$last"
@@ -77,8 +77,10 @@ kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program is gone"
 now=$(e2e_windows | grep "VERBALYNXcs_" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
 [ "$now" = "$first_winpid " ] || e2e_fail "the program was restarted (programs now: $now, first: $first_winpid)"
 
-# Its hooks still work: a capture in notepad (held 2 s as well) shows the bubble.
+# Its hooks still work: a capture in notepad (held 2 s as well) shows the
+# bubble. The last burst's capture copied in the input window, where nothing
+# is selected, and may still be running: tap until a new hold begins.
 xdotool mousemove 400 300
-e2e_capture_selection
+hold_gui_thread $(($(busy_lines busy-start) + 1)) || e2e_fail "no capture began in notepad"
 e2e_wait_for 20 e2e_bubble_shown || e2e_fail "no bubble after a capture with the GUI thread held"
 e2e_pass "the program keeps its process and hooks, and captures"

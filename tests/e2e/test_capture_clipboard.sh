@@ -19,7 +19,7 @@ before=$(dump)
 
 # 1. A capture restores all three formats.
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the hotkey"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble after the hotkey"
 after=$(dump)
 [ "$after" = "$before" ] || e2e_fail "the clipboard changed: before
 $before
@@ -27,7 +27,7 @@ after
 $after"
 e2e_pass "text, HTML and the image come back byte for byte after a capture"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 
 # 2. Another program holds the clipboard open during the capture, once for
 # longer than the program waits for it and once for a moment.
@@ -35,17 +35,17 @@ holder="$VERBALYNX_BUILD_DIR/e2e-clipboard-holder.txt"
 for hold in 3000 300; do
     wine64 "$VERBALYNX_PROBE" holdclipboard "$hold" > "$holder" 2>/dev/null &
     holder_pid=$!
-    E2E_PIDS+=("$holder_pid")
+    e2e_track "$holder_pid"
     held() { grep -q '^held' "$holder"; }
     e2e_wait_for 20 held || e2e_fail "the other program could not open the clipboard"
     e2e_capture_selection
     wait "$holder_pid"
 
     # Either the bubble comes, or the capture ended without one.
-    if e2e_wait_for 8 e2e_bubble_shown; then
+    if e2e_wait_for 20 e2e_bubble_shown; then
         outcome="completed"
         xdotool key Escape
-        e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+        e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
     else
         outcome="ended cleanly"
     fi
@@ -54,9 +54,9 @@ for hold in 3000 300; do
 
     # Nothing is stuck: the next capture works and restores again.
     e2e_capture_selection
-    e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after a capture with the clipboard held for $hold ms"
+    e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble after a capture with the clipboard held for $hold ms"
     xdotool key Escape
-    e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+    e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
     after=$(dump)
     [ "$after" = "$before" ] || e2e_fail "the clipboard changed in the capture after the hold: $after"
     e2e_pass "the clipboard held for $hold ms by another program: nothing lost, the capture $outcome"

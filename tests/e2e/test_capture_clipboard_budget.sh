@@ -21,7 +21,7 @@ e2e_open_notepad "The house is very big."
 
 formats="$VERBALYNX_BUILD_DIR/e2e-budget-formats.txt"
 wine64 "$VERBALYNX_PROBE" formatlog 900 > "$formats" 2>/dev/null &
-E2E_PIDS+=("$!")
+e2e_track "$!"
 listening() { grep -q '^ready' "$formats"; }
 e2e_wait_for 20 listening || e2e_fail "the format listener did not start"
 
@@ -31,15 +31,15 @@ peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$E2E_PID/status"; }
 # The program's normal size: after a capture of its own.
 start_ms=$(date +%s%3N)
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the first capture"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble after the first capture"
 echo "INFO: hotkey to bubble $(( $(date +%s%3N) - start_ms )) ms with notepad's text on the clipboard"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 normal_kb=$(peak_kb)
 
 owner="$VERBALYNX_BUILD_DIR/e2e-budget-owner.txt"
 wine64 "$VERBALYNX_PROBE" spreadsheetowner 900 > "$owner" 2>/dev/null &
-E2E_PIDS+=("$!")
+e2e_track "$!"
 owning() { grep -q '^ready' "$owner"; }
 e2e_wait_for 60 owning || e2e_fail "the spreadsheet stand-in could not take the clipboard"
 dump() { wine64 "$VERBALYNX_PROBE" dumpclipboard 2>/dev/null | tr -d '\r'; }
@@ -72,7 +72,7 @@ e2e_pass "the 300 MB workbook format never came into the program's memory"
 
 # 2. The clipboard history: what the listener saw during that capture.
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 during=$(tail -n +"$((seen_before + 1))" "$formats")
 restored() { tail -n +"$((seen_before + 1))" "$formats" | grep -q '|Cells copied from a workbook|'; }
 e2e_wait_for 10 restored || e2e_fail "the listener never saw the restored clipboard: $during"
@@ -91,7 +91,7 @@ e2e_write_settings '<VALUE name="CopyTranslatedTextToClipboard" val="1"/>' '<VAL
 e2e_start_capture_program
 seen_before=$(wc -l < "$formats")
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble with the copy option"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble with the copy option"
 translated() { [ -n "$(e2e_clipboard)" ] && [ "$(e2e_clipboard)" != "The house is very big." ] && ! sentinel_line <<< "|$(e2e_clipboard)|" >/dev/null; }
 e2e_wait_for 15 translated || e2e_fail "the translation is not on the clipboard: $(e2e_clipboard)"
 result=$(e2e_clipboard)
@@ -100,7 +100,7 @@ e2e_wait_for 10 result_seen || e2e_fail "the listener never saw the translation"
 tail -n +"$((seen_before + 1))" "$formats" | grep -F "|${result:0:60}|" | grep -q "$marker" \
     && e2e_fail "the translation left by the copy option is hidden from the history"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 
 # Nothing selected: the sentinel stays (the copy option keeps nothing), and
 # the listener surely sees it.

@@ -18,7 +18,7 @@ e2e_write_settings '<VALUE name="CopyTranslatedTextToClipboard" val="0"/>' '<VAL
 
 log="$VERBALYNX_BUILD_DIR/e2e-copy-twice.txt"
 wine64 "$helper" copywindow 200 150 400 300 120 "The house is very big." "The dog is small." > "$log" 2>/dev/null &
-E2E_PIDS+=("$!")
+e2e_track "$!"
 helper_ready() { grep -q '^ready' "$log"; }
 e2e_wait_for 20 helper_ready || e2e_fail "the copy window did not open"
 

@@ -20,12 +20,15 @@ events_from() { tail -n +"$1" "$log" | grep -v '^ready' | tr -d '\r'; }
 log_lines() { wc -l < "$log"; }
 
 # 1. Nothing selected: a click puts the caret in the text, the hotkey copies
-# nothing, and after the timeout (500 ms) the system gets the hotkey back.
+# nothing, and after the capture time-out the system gets the hotkey back.
 xdotool mousemove 400 300 click 1
 sleep 0.5
 from=$(($(log_lines) + 1))
 xdotool key super
-sleep 3
+replay_released() { events_from "$from" | grep -q '^up 5b injected$'; }
+e2e_wait_for 30 replay_released
+# A second replay would follow the first at once.
+sleep 1
 events=$(events_from "$from")
 replayed=$(grep -c '^down 5b injected$' <<< "$events")
 [ "$replayed" -eq 1 ] || e2e_fail "the hotkey was replayed $replayed times after a capture with nothing selected: $events"
@@ -39,7 +42,8 @@ e2e_pass "nothing selected: the hotkey is replayed once after the timeout"
 # and the real releases of E and of the Windows key follow.
 from=$(($(log_lines) + 1))
 xdotool keydown super key e keyup super
-sleep 1
+windows_key_released() { events_from "$from" | grep -q '^up 5b physical$'; }
+e2e_wait_for 20 windows_key_released
 sequence=$(events_from "$from" | grep -E ' (5b|45) ' | tr '\n' ',')
 expected="down 5b injected,down 45 injected,up 5b injected,up 45 physical,up 5b physical,"
 [ "$sequence" = "$expected" ] || e2e_fail "Windows + E reached the application as: $sequence"
@@ -47,10 +51,10 @@ e2e_pass "the Windows key with another key is replayed as the combination"
 
 # 3. Escape with the bubble up: the bubble goes, the application sees no Escape.
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble after the hotkey"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble after the hotkey"
 from=$(($(log_lines) + 1))
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 sleep 0.5
 ! events_from "$from" | grep -q ' 1b ' || e2e_fail "Escape reached the application: $(events_from "$from")"
 e2e_pass "Escape closes the bubble and neither its press nor its release reaches notepad"

@@ -49,12 +49,23 @@ e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape during the capture did not 
 still_waiting || e2e_fail "the slow translation came before Escape was seen; the test proves nothing"
 ! events_from "$from_escape" | grep -q ' 1b ' || e2e_fail "Escape reached the application: $(events_from "$from_escape" | tr '\n' ';')"
 
-# Windows + E, while the translation still waits.
+# Windows + E, while the translation still waits; then Shift, which the
+# program passes on untouched: once its release reached the logger, the
+# chord has gone through the program's hook.
 from_chord=$(($(log_lines) + 1))
 xdotool keydown super key e keyup super
-sleep 1
+xdotool key shift
+chord_of() { events_from "$from_chord" | grep -E ' (5b|45) ' | tr '\n' ','; }
+chord_settled() {
+    events_from "$from_chord" | grep -q '^up a0 ' || return 1
+    case "$(chord_of)" in
+        "" | *"up 45 "*) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+e2e_wait_for 20 chord_settled || e2e_fail "Windows + E and Shift did not pass the program: $(events_from "$from_chord" | tr '\n' ';')"
 still_waiting || e2e_fail "the slow translation came before Windows + E was pressed; the test proves nothing"
-sequence=$(events_from "$from_chord" | grep -E ' (5b|45) ' | tr '\n' ',')
+sequence=$(chord_of)
 case "$sequence" in
     "down 5b injected,down 45 injected,up 5b injected,up 45 physical,") ;;
     *" 45 "*) e2e_fail "Windows + E during the capture reached the application as: $sequence" ;;

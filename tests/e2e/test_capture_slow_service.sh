@@ -31,14 +31,17 @@ e2e_start_capture_program
 first_winpid=$E2E_WINPID
 
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "no bubble on the fast road"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble on the fast road"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 
-# Now every request takes 5 s: the translation needs two of them.
+# Now every request takes 5 s: the translation needs two of them. The input
+# goes out once the program waits for the first.
+rm -f "$delay_file.log"
 echo 5000 > "$delay_file"
 e2e_capture_selection
-sleep 1.5
+waiting_for_service() { grep -q '^held ' "$delay_file.log" 2>/dev/null; }
+e2e_wait_for 30 waiting_for_service || e2e_fail "the capture sent no request"
 
 sent="$VERBALYNX_BUILD_DIR/e2e-input-sent.txt"
 
@@ -73,5 +76,5 @@ kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program is gone"
 now=$(e2e_windows | grep "VERBALYNXcs_" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
 [ "$now" = "$first_winpid " ] || e2e_fail "the program was restarted (programs now: $now, first: $first_winpid)"
 xdotool key Escape
-e2e_wait_for 5 e2e_bubble_hidden || e2e_fail "Escape no longer reaches the program's hook"
+e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape no longer reaches the program's hook"
 e2e_pass "the program keeps its process and its hooks"

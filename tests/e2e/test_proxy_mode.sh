@@ -45,9 +45,9 @@ trap finish EXIT
 # 1. The service behind the gate, and the proxy.
 e2e_service_up "$E2E_PORT" && e2e_fail "port $E2E_PORT is taken"
 e2e_start_service $((E2E_PORT + 1))
-UPD_PIDS+=("$E2E_SERVICE_PID")
+upd_track "$E2E_SERVICE_PID"
 python3 "$(dirname "$0")/proxy_gate.py" "$E2E_PORT" $((E2E_PORT + 1)) 127.0.0.2 "$gate_log" &
-UPD_PIDS+=("$!")
+upd_track "$!"
 gate_listening() { grep -q '^listening' "$gate_log" 2>/dev/null; }
 e2e_wait_for 20 gate_listening || e2e_fail "the gate did not start"
 
@@ -66,7 +66,7 @@ DisableViaHeader Yes
 BasicAuth $user $password
 EOF
 tinyproxy -d -c "$scratch/tinyproxy.conf" >"$scratch/tinyproxy.out" 2>&1 &
-UPD_PIDS+=("$!")
+upd_track "$!"
 proxy_listening() { grep -q 'Starting main loop' "$proxy_log" 2>/dev/null; }
 e2e_wait_for 20 proxy_listening || e2e_fail "tinyproxy did not start: $(cat "$scratch/tinyproxy.out")"
 
@@ -183,21 +183,29 @@ red_pixels() {
 }
 import -window root "$scratch/before.png" 2>/dev/null
 [ "$(red_pixels "$scratch/before.png")" -eq 0 ] || e2e_fail "the detect caption is red before the click"
+# The flash lasts under a second: a watcher reads the caption's pixels
+# continuously, from before the click, and keeps the screen it saw red.
+red_watch=$(e2e_host_tool red_watch -lX11) || exit 1
+watch_log=$scratch/red-watch.txt
+"$red_watch" $((detect_x - 60)) $((detect_y - 8)) 120 16 120 20 "$scratch/flash.ppm" > "$watch_log" &
+watch_pid=$!
+upd_track "$watch_pid"
+watch_ready() { grep -q '^ready' "$watch_log"; }
+e2e_wait_for 20 watch_ready || e2e_fail "the pixel watcher did not start"
 xdotool mousemove "$detect_x" "$detect_y" click 1
-flash_seen=""
-for i in $(seq 1 120); do
-    import -window root "$scratch/flash-$i.png" 2>/dev/null
-    if [ "$(red_pixels "$scratch/flash-$i.png")" -ge 20 ]; then
-        flash_seen=$scratch/flash-$i.png
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$flash_seen" ] || e2e_fail "the detect caption never turned red"
-cp "$flash_seen" "$UPD_SHOTS/proxy-detect-flash.png"
-sleep 2
-import -window root "$scratch/after.png" 2>/dev/null
-[ "$(red_pixels "$scratch/after.png")" -eq 0 ] || e2e_fail "the detect caption stayed red"
+wait "$watch_pid" || e2e_fail "the detect caption never turned red"
+convert "$scratch/flash.ppm" "$UPD_SHOTS/proxy-detect-flash.png"
+# The detection has ended once the button looks as it did before the click:
+# its caption neither red nor greyed out (the pointer moves off it, so that
+# no hover colour differs). Apply is clicked only then.
+xdotool mousemove 5 5
+convert "$scratch/before.png" -crop "$caption_area" +repage "$scratch/before-caption.ppm"
+detection_ended() {
+    import -window root "$scratch/after.png" 2>/dev/null
+    convert "$scratch/after.png" -crop "$caption_area" +repage "$scratch/after-caption.ppm"
+    cmp -s "$scratch/before-caption.ppm" "$scratch/after-caption.ppm"
+}
+e2e_wait_for 30 detection_ended || e2e_fail "the detect button did not come back as before (red pixels: $(red_pixels "$scratch/after.png"))"
 e2e_pass "detect with nothing configured flashes its caption red, then restores it (proxy-detect-flash.png)"
 
 # 5. Apply with the wrong password: the restart, then the blocked dialog again.

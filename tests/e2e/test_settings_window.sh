@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The settings window driven with the system's pointer and keyboard: each
-# change lands in Settings.txt at once; start with Windows writes and removes
-# the shortcut; a new interface language restarts the program through the
-# updater in that language; a copy started from another folder moves the
-# shortcut to itself.
+# The settings window driven with the system's pointer and keyboard: a tab
+# click changes the screen at once; each change lands in Settings.txt at
+# once; the interface-language list opens at every click; start with Windows
+# writes and removes the shortcut; a new interface language restarts the
+# program through the updater in that language; a copy started from another
+# folder moves the shortcut to itself. Positions come from the program's
+# widget map, in the system's pixels, so the test runs on a scaled screen too.
 source "$(dirname "$0")/lib.sh"
 e2e_setup
+e2e_read_screen || e2e_fail "the probe could not read the screen"
 
 # The programs of this test, found by their own paths (the build's program
 # and its copy, as Wine shows them in either form) and stopped by their ids.
@@ -49,11 +52,13 @@ rm -f "$link"
 e2e_start_program
 map_written() { [ -s "$map" ]; }
 e2e_wait_for 30 map_written || e2e_fail "the program wrote no widget map"
-main_window_line() { e2e_windows | awk '$3 == 1 && $7 - $5 == 580 && $NF ~ /^VERBALYNX_[0-9]+\|VERBALYNX$/' | head -n1; }
+main_window_line() {
+    e2e_windows | awk -v w="$(e2e_px 580)" '$3 == 1 && $7 - $5 - w <= 1 && w - ($7 - $5) <= 1 && $NF ~ /^VERBALYNX_[0-9]+\|VERBALYNX$/' | head -n1
+}
 e2e_wait_for 30 main_window_line > /dev/null || e2e_fail "the main window was not shown"
 read -r _ _ _ _ main_left main_top _ <<< "$(main_window_line)"
 # A first click on the skin's header makes the window Wine's foreground window.
-xdotool mousemove $((main_left + 290)) $((main_top + 60)) click 1
+xdotool mousemove $((main_left + $(e2e_px 290))) $((main_top + $(e2e_px 60))) click 1
 sleep 1
 
 positions=$data/widgets-first.txt
@@ -80,11 +85,13 @@ step_list() {
         [ "$(e2e_windows | awk '$3 == 1 && / VERBALYNX_[0-9]+\|VERBALYNX$/' | wc -l)" -ge 2 ] && break
         sleep 0.2
     done
-    xdotool mousemove $((main_left + 20)) $((main_top + 300)) click 1
+    close_dropdown
     sleep 0.7
     for i in $(seq 1 "$2"); do xdotool key "$3"; sleep 0.3; done
     sleep 0.7
 }
+# A click on the skin's left margin, clear of any drop-down, closes one.
+close_dropdown() { xdotool mousemove $((main_left + $(e2e_px 20))) $((main_top + $(e2e_px 300))) click 1; }
 stored() { grep -o "name=\"$1\" val=\"[^\"]*\"" "$data/Settings.txt" | sed 's/.*val="//; s/"$//'; }
 expect_key() {
     local value
@@ -96,9 +103,30 @@ expect_key() {
     e2e_fail "$1 is '$value', expected '$2' ($3)"
 }
 
+# A tab click reaches the screen at once (repaints must not wait for a
+# display refresh that Wine never reports): the settings window's pixels
+# change from the instructions to the translation page.
+settings_area="$(e2e_px 492)x$(e2e_px 300)+$((main_left + $(e2e_px 44)))+$((main_top + $(e2e_px 245)))"
+shots=$VERBALYNX_BUILD_DIR/screenshots
+mkdir -p "$shots"
+# Raw pixels (a PNG would carry the time it was taken).
+before=$shots/settings-before-tab-click-${E2E_DPI}dpi.ppm
+after=$shots/settings-after-tab-click-${E2E_DPI}dpi.ppm
+# The instructions page as it stands, once two looks in a row agree.
+settled() {
+    import -window root -crop "$settings_area" "$before" 2>/dev/null && import -window root -crop "$settings_area" "$after" 2>/dev/null \
+        && cmp -s "$before" "$after"
+}
+e2e_wait_for 15 settled || e2e_fail "the settings window does not hold still"
+xy=$(at tab1)
+# shellcheck disable=SC2086
+xdotool mousemove $xy click 1
+screen_changed() { import -window root -crop "$settings_area" "$after" 2>/dev/null && ! cmp -s "$before" "$after"; }
+e2e_wait_for 15 screen_changed || e2e_fail "the screen did not change after a tab click (still $before)"
+e2e_pass "a tab click changes the screen"
+
 # The translation page. In English the language lists are in English order:
 # Afrikaans follows automatic detection, Slovenian comes before Spanish.
-click tab1
 step_list comboSource 1 Down
 expect_key Internal_SourceLanguageKey af "source changed"
 step_list comboTarget 1 Up
@@ -138,8 +166,31 @@ click startWithWindowsToggle
 e2e_wait_for 10 link_there || e2e_fail "no Verbalynx.lnk after ticking again"
 e2e_pass "start with Windows writes the shortcut to the program and removes it"
 
-# French, four below English, then apply: a restart in French.
+# The interface-language list opens at every click, not only the first.
+# A probe watches the program's visible windows (a drop-down may close again
+# by itself at once under Wine, when the foreground goes elsewhere).
 click tab2
+program_pid=$(main_window_line | awk '{ print $2 }')
+watch=$data/windows-watch.txt
+wine64 "$VERBALYNX_PROBE" watchwindows "$program_pid" 120000 > "$watch" 2>/dev/null &
+watcher=$!
+E2E_PIDS+=("$watcher")
+watching() { grep -q '^ready' "$watch"; }
+e2e_wait_for 30 watching || e2e_fail "the window watch did not start"
+watched() { tr -d '\r' < "$watch"; }
+openings() { watched | awk '$1 == "windows" { if (last == 1 && $2 >= 2) n++; last = $2 } END { print n + 0 }'; }
+closed() { [ "$(watched | awk '$1 == "windows" { last = $2 } END { print last }')" = 1 ]; }
+for n in 1 2 3; do
+    click comboUILang
+    opened() { [ "$(openings)" -ge "$n" ]; }
+    e2e_wait_for 15 opened || e2e_fail "the interface-language list did not open at click $n ($(watched | tr '\n' ' '))"
+    close_dropdown
+    e2e_wait_for 15 closed || e2e_fail "the interface-language list did not close after click $n"
+done
+e2e_stop_program "$watcher"
+e2e_pass "the interface-language list opens three times"
+
+# French, four below English, then apply: a restart in French.
 first=$(own_programs)
 rm -f "$map"
 step_list comboUILang 4 Down

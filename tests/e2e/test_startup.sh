@@ -18,9 +18,9 @@ cmp -s "$data/bidi.dll" "$VERBALYNX_EMBEDDED_DIR/libfribidi-0.dll" || e2e_fail "
 cmp -s "$data/libcurl.dll" "$VERBALYNX_EMBEDDED_DIR/libcurl.dll" || e2e_fail "libcurl.dll differs from the embedded libcurl"
 e2e_pass "modules written to the new data folder"
 
-# The single-instance lock is taken once initialise has begun; give the first
-# instance time to get there.
-sleep 2
+# The single-instance lock is taken once initialise has begun: wait until
+# the first instance has completed its start-up.
+e2e_wait_started || e2e_fail "the first instance did not complete its start-up"
 kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the first instance is not running"
 first=$E2E_PID
 

@@ -72,7 +72,7 @@ while True:
     held.append(s.accept()[0])
     with open(sys.argv[2], "a") as log: log.write("%.2f\n" % time.time())
 ' "$E2E_PORT" "$accepts" &
-UPD_PIDS+=("$!")
+upd_track "$!"
 silent_pid=$!
 sleep 1
 upd_install_program
@@ -111,7 +111,7 @@ class Portal(BaseHTTPRequestHandler):
     def log_message(self, *args): pass
 HTTPServer(("127.0.0.1", int(sys.argv[1])), Portal).serve_forever()
 ' "$E2E_PORT" "$asked" &
-UPD_PIDS+=("$!")
+upd_track "$!"
 e2e_wait_for 20 e2e_service_up "$E2E_PORT" || e2e_fail "the portal did not start"
 rm -f "$asked"
 upd_install_program

@@ -8,9 +8,10 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/update_lib.sh"
 e2e_setup
-NEW_PID=""
+NEW_WINPID=""
 finish() {
-    [ -n "$NEW_PID" ] && kill "$NEW_PID" 2>/dev/null
+    # The updater started the new program: it is ended by its Windows id.
+    [ -n "$NEW_WINPID" ] && e2e_terminate_windows_process "$NEW_WINPID"
     upd_cleanup
 }
 trap finish EXIT
@@ -52,14 +53,14 @@ image=$(wine64 "$VERBALYNX_PROBE" processversion "$winpid" 2>/dev/null | tr -d '
 [ "$(wine64 "$VERBALYNX_PROBE" version "$(winepath -w "$UPD_PROGRAM")" 2>/dev/null | tr -d '\r')" = "$VERBALYNX_RELEASE_VERSION" ] \
     || e2e_fail "the program file's VERSIONINFO is not $VERBALYNX_RELEASE_VERSION"
 case "$image" in *VerbalynxUpdateTest*Verbalynx.exe\|*) ;; *) e2e_fail "the new program runs from '$image'" ;; esac
-NEW_PID=$(pgrep -f -- "VerbalynxUpdateTest.Verbalynx.exe" | head -n1)
+NEW_WINPID=$winpid
 e2e_pass "the updater started the new program: $image"
 
 # Run B: the versions are equal, nothing more is downloaded or shown, and the
 # program goes on to its hooks (installHooks writes the busy pointer's file)
 # and keeps running.
 e2e_wait_for 30 test -s "$(e2e_data_folder)/TWC.cur" || e2e_fail "the new program did not go on to its hooks"
-sleep 2
+e2e_wait_started || e2e_fail "the new program did not complete its start-up"
 [ "$(grep -c '^splash: ' "$UPD_LOG")" -eq 1 ] || e2e_fail "a second update was started: $(cat "$UPD_LOG")"
 upd_alert_shown && e2e_fail "the new program shows an alert: $(cat "$UPD_LOG")"
 [ -n "$(new_program)" ] || e2e_fail "the new program did not keep running"

@@ -7,8 +7,12 @@
 #   - a tampered road: a proxy that changes the download and puts the MD5
 #     of the changed bytes into the answer (only the signature catches it);
 #   - a release that the previous run installed but that did not take
-#     effect (the download page opens in the browser, recorded here by a
-#     stand-in for the desktop's browser command).
+#     effect (no download page is configured, so the browser is handed
+#     nothing; the plain download address never goes to it), recorded here
+#     by a stand-in for the desktop's browser command.
+# And an old release replayed: version 1.75 running, the server answering
+# with a genuinely signed 1.70 and its file. Nothing is downloaded or shown,
+# and the program goes on.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/update_lib.sh"
 e2e_setup
@@ -97,7 +101,24 @@ upd_make_release
 upd_start_release_service "$E2E_PORT"
 upd_start_program
 expect_refusal "update did not take effect" "$protection_text" update-not-applied
-upd_log_has "browser: http://127.0.0.1:$E2E_PORT/update/download.php" || e2e_fail "the download page was not opened: $(cat "$UPD_LOG")"
-e2e_wait_for 10 grep -q "http://127.0.0.1:$E2E_PORT/update/download.php" "$browser_log" 2>/dev/null \
-    || e2e_fail "the browser command was not called with the download page ($(cat "$browser_log" 2>/dev/null))"
-e2e_pass "the download page was handed to the browser"
+grep -q '^browser: ' "$UPD_LOG" && e2e_fail "an address was handed to the browser: $(cat "$UPD_LOG")"
+[ -s "$browser_log" ] && e2e_fail "the browser command was called: $(cat "$browser_log")"
+e2e_pass "no address was handed to the browser (none is configured, and never the plain download)"
+upd_stop_service "$E2E_PORT"
+
+# 5. A replayed old release: 1.75 runs, the server offers 1.70, genuinely
+#    signed, with its file (the 1.74 build stands in for it).
+VERBALYNX_EXE=$VERBALYNX_RELEASE_FIXTURE upd_install_program
+VERBALYNX_RELEASE_VERSION=1.70 VERBALYNX_RELEASE_FIXTURE=$VERBALYNX_EXE upd_make_release
+upd_start_release_service "$E2E_PORT"
+curl -s "http://127.0.0.1:$E2E_PORT/update/checkVersion.php" | grep -q '^v=1.70,MD5=.*,STATEMENT=' \
+    || e2e_fail "the service does not offer the signed 1.70"
+upd_start_program
+# The hooks come after the update check: once they are in place, the check has said all it will.
+e2e_wait_for 60 test -s "$(e2e_data_folder)/TWC.cur" || e2e_fail "the program did not go on past the old release: $(cat "$UPD_LOG" 2>/dev/null)"
+[ -s "$UPD_LOG" ] && e2e_fail "the program showed something for the old release: $(cat "$UPD_LOG")"
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program did not keep running"
+cmp -s "$UPD_PROGRAM" "$VERBALYNX_RELEASE_FIXTURE" || e2e_fail "the program file was changed"
+[ "$(ls "$UPD_FOLDER")" = "Verbalynx.exe" ] || e2e_fail "files beside the program: $(ls "$UPD_FOLDER")"
+grep -q 'GET /update/download.php' "$VERBALYNX_BUILD_DIR/e2e-update-service.log" && e2e_fail "the old release was downloaded"
+e2e_pass "a replayed 1.70 with its signed file: nothing downloaded, shown or changed, and 1.75 goes on"

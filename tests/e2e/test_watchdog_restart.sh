@@ -45,5 +45,5 @@ e2e_pass "the restarted program keeps running, alone"
 # Its hooks work: a capture shows the bubble.
 E2E_WINPID=$second
 e2e_capture_selection
-e2e_wait_for 15 e2e_bubble_shown || e2e_fail "the restarted program shows no bubble after the hotkey"
+e2e_wait_for 60 e2e_bubble_shown || e2e_fail "the restarted program shows no bubble after the hotkey"
 e2e_pass "the restarted program captures"

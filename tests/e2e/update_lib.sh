@@ -14,6 +14,11 @@ UPD_RELEASE="$VERBALYNX_BUILD_DIR/e2e-release"
 UPD_LOG="$VERBALYNX_BUILD_DIR/e2e-update-dialogs.txt"
 UPD_SHOTS="$VERBALYNX_BUILD_DIR/screenshots"
 UPD_PIDS=()
+# Background helpers of the update tests, recorded as e2e_track does.
+upd_track() {
+    UPD_PIDS+=("$1")
+    echo "$1 $(e2e_start_time "$1")" >> "$E2E_PID_FILE"
+}
 
 # The program, fresh in its own folder, with the settings lines given. Its
 # interface speaks German, the language of the texts themselves.
@@ -57,7 +62,7 @@ upd_start_release_service() {
     "$VERBALYNX_SERVICE_BIN" --config "$(dirname "${BASH_SOURCE[0]}")/../../service/config/verbalynx-service.conf" \
         --port "$port" --apertium-preload "" --release-dir "$UPD_RELEASE" \
         --release-public-key "$(upd_public_key "$key")" >"$VERBALYNX_BUILD_DIR/e2e-update-service.log" 2>&1 &
-    UPD_PIDS+=("$!")
+    upd_track "$!"
     UPD_SERVICE_PID=$!
     e2e_wait_for 60 e2e_service_up "$port" || e2e_fail "the release service did not start"
 }
@@ -72,7 +77,7 @@ upd_stop_service() {
 upd_start_road() {
     local listen=$1 target=$2; shift 2
     python3 "$(dirname "${BASH_SOURCE[0]}")/slow_proxy.py" "$listen" "$target" "$@" &
-    UPD_PIDS+=("$!")
+    upd_track "$!"
     e2e_wait_for 20 e2e_service_up "$listen" || e2e_fail "the test road did not start"
 }
 

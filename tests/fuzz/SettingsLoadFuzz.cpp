@@ -93,6 +93,11 @@ struct MarkingProtector : verbalynx::DataProtector
         clear = juce::MemoryBlock (static_cast<const char*> (protectedData.getData()) + 2, protectedData.getSize() - 2);
         return true;
     }
+
+    bool hasProtectedForm (const juce::MemoryBlock& data) const override
+    {
+        return data.getSize() >= 2 && std::memcmp (data.getData(), "P:", 2) == 0;
+    }
 };
 
 const char* const englishFile = "language: English\r\ncountries: us\r\n\r\n"
@@ -142,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         ProxySettings proxy;
         applyProxySettings (settings, proxy, nullptr);
         proxyPortNumber (proxy.port);
-        readPassword (settings, MarkingProtector());
+        const auto password = readStoredPassword (settings, MarkingProtector());
+        VERBALYNX_FUZZ_CHECK (! password.unreadable || password.password.isEmpty());
 
         // The next start finds what this one wrote back, and leaves it.
         settings.changes = 0;

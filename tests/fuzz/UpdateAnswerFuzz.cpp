@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     VERBALYNX_FUZZ_CHECK (! answer.version.containsChar (','));
     VERBALYNX_FUZZ_CHECK (answer.digest.length() <= 32);
     VERBALYNX_FUZZ_CHECK (! answer.signature.containsAnyOf (", \t\r\n"));
+    VERBALYNX_FUZZ_CHECK (! answer.statementSignature.containsAnyOf (", \t\r\n"));
+
+    // Newer is a strict order: never both ways, never against itself.
+    VERBALYNX_FUZZ_CHECK (! verbalynx::isNewerVersion (answer.version, answer.version));
+    VERBALYNX_FUZZ_CHECK (! (verbalynx::isNewerVersion (answer.version, "1.74") && verbalynx::isNewerVersion ("1.74", answer.version)));
 
     const juce::String tag = verbalynx::versionTagFor (answer.version);
     VERBALYNX_FUZZ_CHECK (tag.length() == answer.version.length());
@@ -41,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The answer's own bytes as the download: whatever the answer claims,
     // only a signature by the release key could make them genuine.
     const juce::MemoryBlock download (data, size);
-    VERBALYNX_FUZZ_CHECK (! verbalynx::isGenuineRelease (download, answer.digest, answer, releaseKey));
+    verbalynx::UpdateServer server;
+    server.releasePublicKey = releaseKey;
+    server.product = "Verbalynx";
+    VERBALYNX_FUZZ_CHECK (! verbalynx::isGenuineRelease (download, answer.digest, answer, server));
+    VERBALYNX_FUZZ_CHECK (! verbalynx::verifyReleaseStatement (download, "Verbalynx", answer.version, answer.statementSignature, releaseKey));
     VERBALYNX_FUZZ_CHECK (! verbalynx::verifyReleaseSignature (download, answer.signature, releaseKey));
     return 0;
 }

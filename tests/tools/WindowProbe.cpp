@@ -24,8 +24,22 @@
 // line each. "holdclipboard MS" opens the clipboard, prints "held", keeps it
 // open for MS milliseconds, then closes it. "terminate PID" ends the Windows
 // process PID. "countprocesses NAME" prints how many processes of this Wine
-// prefix run the program file NAME. "hooked" answers 0 once the program's
-// message hook (installed after its low-level hooks) has reached this process.
+// prefix run the program file NAME. "notepadtext" prints, as UTF-8, the text
+// in the edit field of the first notepad window, read with WM_GETTEXT, so a
+// test can watch it without touching the clipboard or the keyboard.
+// "screen" prints the system DPI, the main monitor's work area and the
+// taskbar the shell reports: "dpi N", "work L T R B", "taskbar EDGE L T R B"
+// (EDGE 0 left, 1 top, 2 right, 3 bottom). "regionbox HWND" prints the box
+// of the window's region in its own coordinates and the window's size,
+// "L T R B W H" ("none W H" without a region); "waitvisible HWND MS" prints
+// "ready", waits until the window is visible and prints "visible" (exit code
+// 1 when it was not within MS milliseconds). "watchwindows PID MS" prints
+// "ready", then "windows N" whenever the number of visible desktop windows
+// (class "VERBALYNX_...") of the Windows process PID changes, for MS
+// milliseconds: it sees a drop-down that is open for a moment only. All in
+// physical pixels: Wine's processes are aware of the screen's scale.
+// "hooked" answers 0 once the program's message hook (installed after its
+// low-level hooks) has reached this process.
 // "spreadsheetowner SECONDS" owns the clipboard as a spreadsheet does, for
 // that long: a 300 MB format of its own ("Native Workbook"), the text
 // "Cells copied from a workbook", an "HTML Format" of it and a small DIB,
@@ -35,6 +49,7 @@
 // change it hears of as a format listener: "SEQUENCE|TEXT|NAME,NAME,...",
 // with the first 60 characters of the text and the formats present.
 #include <windows.h>
+#include <shellapi.h>
 #include <objbase.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
@@ -81,6 +96,34 @@ BOOL CALLBACK printWindow (HWND window, LPARAM)
     return TRUE;
 }
 } // namespace
+
+int printNotepadText()
+{
+    const HWND notepad = FindWindowW (L"Notepad", nullptr);
+    const HWND edit = notepad != nullptr ? FindWindowExW (notepad, nullptr, L"Edit", nullptr) : nullptr;
+
+    if (edit == nullptr)
+        return 1;
+
+    DWORD_PTR length = 0;
+
+    if (! SendMessageTimeoutW (edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return 1;
+
+    std::wstring text (static_cast<size_t> (length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+
+    if (! SendMessageTimeoutW (edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM> (text.data()),
+                               SMTO_ABORTIFHUNG, 5000, &copied))
+        return 1;
+
+    text.resize (static_cast<size_t> (copied));
+    const int bytes = WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8 (static_cast<size_t> (bytes > 0 ? bytes - 1 : 0), '\0');
+    WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
+    std::fwrite (utf8.data(), 1, utf8.size(), stdout);
+    return 0;
+}
 
 int printClipboardText()
 {
@@ -630,8 +673,130 @@ int logFormats (int seconds)
     return 0;
 }
 
+int printScreen()
+{
+    using GetDpiForSystemFunction = UINT (WINAPI*) ();
+    const auto getDpiForSystem = reinterpret_cast<GetDpiForSystemFunction> (
+        reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (L"user32.dll"), "GetDpiForSystem")));
+    RECT work {};
+    SystemParametersInfoW (SPI_GETWORKAREA, 0, &work, 0);
+    APPBARDATA taskbar {};
+    taskbar.cbSize = sizeof (taskbar);
+    const bool reported = SHAppBarMessage (ABM_GETTASKBARPOS, &taskbar) != 0;
+    std::printf ("dpi %u\nwork %ld %ld %ld %ld\n", getDpiForSystem != nullptr ? getDpiForSystem() : 96u,
+                 work.left, work.top, work.right, work.bottom);
+
+    if (reported)
+        std::printf ("taskbar %u %ld %ld %ld %ld\n", taskbar.uEdge, taskbar.rc.left, taskbar.rc.top, taskbar.rc.right, taskbar.rc.bottom);
+
+    return 0;
+}
+
+HWND windowFromArgument (const wchar_t* text)
+{
+    return reinterpret_cast<HWND> (static_cast<UINT_PTR> (_wcstoui64 (text, nullptr, 10)));
+}
+
+int printRegionBox (HWND window)
+{
+    RECT r {}, box {};
+
+    if (! GetWindowRect (window, &r))
+        return 1;
+
+    HRGN region = CreateRectRgn (0, 0, 0, 0);
+
+    if (GetWindowRgn (window, region) == ERROR)
+        std::printf ("none %ld %ld\n", r.right - r.left, r.bottom - r.top);
+    else
+    {
+        GetRgnBox (region, &box);
+        std::printf ("%ld %ld %ld %ld %ld %ld\n", box.left, box.top, box.right, box.bottom, r.right - r.left, r.bottom - r.top);
+    }
+
+    DeleteObject (region);
+    return 0;
+}
+
+int waitVisible (HWND window, int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG> (milliseconds);
+    std::printf ("ready\n");
+    std::fflush (stdout);
+
+    while (GetTickCount64() < end)
+    {
+        if (IsWindowVisible (window))
+        {
+            std::printf ("visible\n");
+            return 0;
+        }
+
+        Sleep (2);
+    }
+
+    return 1;
+}
+
+struct VisibleCount
+{
+    DWORD process;
+    int count = 0;
+};
+
+BOOL CALLBACK countVisibleProgramWindow (HWND window, LPARAM parameter)
+{
+    auto& visible = *reinterpret_cast<VisibleCount*> (parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId (window, &process);
+    wchar_t className[256] = {};
+    GetClassNameW (window, className, 256);
+
+    if (process == visible.process && IsWindowVisible (window) && std::wcsncmp (className, L"VERBALYNX_", 10) == 0)
+        ++visible.count;
+
+    return TRUE;
+}
+
+int watchWindows (DWORD process, int milliseconds)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG> (milliseconds);
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    int last = -1;
+
+    while (GetTickCount64() < end)
+    {
+        VisibleCount visible { process };
+        EnumWindows (countVisibleProgramWindow, reinterpret_cast<LPARAM> (&visible));
+
+        if (visible.count != last)
+        {
+            std::printf ("windows %d\n", visible.count);
+            std::fflush (stdout);
+            last = visible.count;
+        }
+
+        Sleep (2);
+    }
+
+    return 0;
+}
+
 int wmain (int argc, wchar_t** argv)
 {
+    if (argc > 3 && std::wcscmp (argv[1], L"watchwindows") == 0)
+        return watchWindows (static_cast<DWORD> (_wtoi (argv[2])), _wtoi (argv[3]));
+
+    if (argc > 1 && std::wcscmp (argv[1], L"screen") == 0)
+        return printScreen();
+
+    if (argc > 2 && std::wcscmp (argv[1], L"regionbox") == 0)
+        return printRegionBox (windowFromArgument (argv[2]));
+
+    if (argc > 3 && std::wcscmp (argv[1], L"waitvisible") == 0)
+        return waitVisible (windowFromArgument (argv[2]), _wtoi (argv[3]));
+
     if (argc > 1 && std::wcscmp (argv[1], L"hooked") == 0)
         return hookLibraryReachedThisProcess();
 
@@ -676,6 +841,9 @@ int wmain (int argc, wchar_t** argv)
 
     if (argc > 1 && std::wcscmp (argv[1], L"clipboard") == 0)
         return printClipboardText();
+
+    if (argc > 1 && std::wcscmp (argv[1], L"notepadtext") == 0)
+        return printNotepadText();
 
     if (argc > 2 && std::wcscmp (argv[1], L"setclipboard") == 0)
         return setClipboardText (argv[2]);

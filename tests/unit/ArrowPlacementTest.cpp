@@ -27,8 +27,9 @@ TEST (ArrowPlacement, FollowsTheTaskbarToEachSide)
         // On its side in the bottom corner beside the taskbar.
         { "left", { 60, 0, 1220, 1024 }, { 60, 845, -90 } },
         { "right", { 0, 0, 1220, 1024 }, { 882, 845, 90 } },
-        // No taskbar: nothing to point at.
-        { "none", { 0, 0, 1280, 1024 }, { 0, 0, 0 } },
+        // No taskbar in the work area: hidden, taken to be at the bottom,
+        // the arrow's tip on the screen's bottom edge.
+        { "hidden", { 0, 0, 1280, 1024 }, { 1090, 686, 0 } },
     };
 
     for (const auto& c : cases)
@@ -52,6 +53,77 @@ TEST (ArrowPlacement, UsesTheWorkAreaOfAScreenThatDoesNotStartAtTheOrigin)
     // Taskbar at the top, 80 high: the arrow hangs from its lower edge.
     const auto top = placeArrow ({ 0, 80, 1920, 1000 }, { 0, 0, 1920, 1080 }, arrowWidth, arrowHeight);
     EXPECT_EQ (top, (ArrowPlacement { 1730, 80, 180 }));
+}
+
+TEST (ArrowPlacement, PointsAtTheTaskbarTheShellReports)
+{
+    const ScreenArea main { 0, 0, 1280, 1024 };
+    const ScreenArea second { 1280, -200, 1920, 1080 };
+    const struct
+    {
+        const char* what;
+        Taskbar taskbar;
+        ArrowPlacement expected;
+    } cases[] = {
+        { "bottom", { TaskbarEdge::bottom, { 0, 984, 1280, 40 }, main }, { 1090, 646, 0 } },
+        // Two rows high, or another resolution: the same side, a new place.
+        { "bottom, two rows", { TaskbarEdge::bottom, { 0, 944, 1280, 80 }, main }, { 1090, 606, 0 } },
+        { "top", { TaskbarEdge::top, { 0, 0, 1280, 40 }, main }, { 1090, 40, 180 } },
+        { "left", { TaskbarEdge::left, { 0, 0, 60, 1024 }, main }, { 60, 845, -90 } },
+        { "right", { TaskbarEdge::right, { 1220, 0, 60, 1024 }, main }, { 882, 845, 90 } },
+        // Auto-hidden: the work area is the whole monitor and the taskbar
+        // lies beyond its edge but two pixels; the tip touches that edge.
+        { "bottom, auto-hidden", { TaskbarEdge::bottom, { 0, 1022, 1280, 40 }, main }, { 1090, 684, 0 } },
+        { "left, auto-hidden", { TaskbarEdge::left, { -58, 0, 60, 1024 }, main }, { 2, 845, -90 } },
+        // Wine's report: a bottom taskbar one pixel high.
+        { "bottom, one pixel", { TaskbarEdge::bottom, { 0, 1023, 1280, 1 }, main }, { 1090, 685, 0 } },
+        // Reported wholly off the monitor: kept on its edge.
+        { "bottom, off the monitor", { TaskbarEdge::bottom, { 0, 1100, 1280, 40 }, main }, { 1090, 686, 0 } },
+        // On a second monitor, right of and above the main one.
+        { "second monitor, bottom", { TaskbarEdge::bottom, { 1280, 840, 1920, 40 }, second }, { 3010, 502, 0 } },
+        { "second monitor, right", { TaskbarEdge::right, { 3140, -200, 60, 1080 }, second }, { 2802, 701, 90 } },
+        // Shorter than the monitor: the arrow goes to the taskbar's own end.
+        { "bottom, short", { TaskbarEdge::bottom, { 0, 984, 1000, 40 }, main }, { 810, 646, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto p = placeArrow (c.taskbar, arrowWidth, arrowHeight);
+        EXPECT_EQ (p.left, c.expected.left);
+        EXPECT_EQ (p.top, c.expected.top);
+        EXPECT_EQ (p.angle, c.expected.angle);
+    }
+}
+
+TEST (ArrowPlacement, TaskbarFromTheAreasIsWhereTheWorkAreaStopsShort)
+{
+    const ScreenArea full { 0, 0, 1280, 1024 };
+    const struct
+    {
+        const char* side;
+        ScreenArea work;
+        TaskbarEdge edge;
+        ScreenArea bounds;
+    } cases[] = {
+        { "bottom", { 0, 0, 1280, 984 }, TaskbarEdge::bottom, { 0, 984, 1280, 40 } },
+        { "top", { 0, 40, 1280, 984 }, TaskbarEdge::top, { 0, 0, 1280, 40 } },
+        { "left", { 60, 0, 1220, 1024 }, TaskbarEdge::left, { 0, 0, 60, 1024 } },
+        { "right", { 0, 0, 1220, 1024 }, TaskbarEdge::right, { 1220, 0, 60, 1024 } },
+        { "hidden", { 0, 0, 1280, 1024 }, TaskbarEdge::bottom, { 0, 1024, 1280, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.side);
+        const auto t = taskbarFromAreas (c.work, full);
+        EXPECT_EQ (t.edge, c.edge);
+        EXPECT_EQ (t.bounds.left, c.bounds.left);
+        EXPECT_EQ (t.bounds.top, c.bounds.top);
+        EXPECT_EQ (t.bounds.width, c.bounds.width);
+        EXPECT_EQ (t.bounds.height, c.bounds.height);
+        EXPECT_EQ (t.monitor.width, full.width);
+    }
 }
 
 TEST (ArrowPlacement, TurnedSizeExchangesWidthAndHeightForQuarterTurns)

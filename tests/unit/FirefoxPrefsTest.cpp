@@ -124,21 +124,34 @@ TEST (FirefoxPrefs, BinaryAndTruncatedTextEntersOnlyWholeLines)
 
 TEST (FirefoxPrefs, IntegerValues)
 {
-    ProxyPrefs prefs;
-    prefs.set ("a", "8080");
-    prefs.set ("b", " 42abc");
-    prefs.set ("c", "abc");
-    prefs.set ("d", "99999999999999999999");
-    prefs.set ("e", "-5");
-    prefs.set ("f", "\"3128\"");
+    struct Row
+    {
+        const char* value;
+        int expected;
+    };
 
-    EXPECT_EQ (prefs.integer ("a"), 8080);
-    EXPECT_EQ (prefs.integer ("b"), 42);
-    EXPECT_EQ (prefs.integer ("c"), 0);
-    EXPECT_EQ (prefs.integer ("d"), INT_MAX);
-    EXPECT_EQ (prefs.integer ("e"), -5);
-    EXPECT_EQ (prefs.integer ("f"), 0);
-    EXPECT_EQ (prefs.integer ("missing"), 0);
+    const Row rows[] = {
+        { "8080", 8080 },
+        { " 42abc", 42 },
+        { "abc", 0 },
+        { "99999999999999999999", INT_MAX },
+        { "2147483647", INT_MAX },
+        { "2147483648", INT_MAX },
+        { "-5", -5 },
+        { "-2147483648", INT_MIN },
+        { "-2147483649", INT_MIN },
+        { "-99999999999999999999", INT_MIN },
+        { "\"3128\"", 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        ProxyPrefs prefs;
+        prefs.set ("port", row.value);
+        EXPECT_EQ (prefs.integer ("port"), row.expected) << row.value;
+    }
+
+    EXPECT_EQ (ProxyPrefs().integer ("missing"), 0);
 }
 
 TEST (FirefoxPrefs, ValuesAreUtf8Text)

@@ -25,6 +25,13 @@ const IniCase iniCases[] = {
     { "one relative profile without Default=",
       "[General]\nStartWithLastProfile=1\n\n[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/one.default\n",
       "Profiles/one.default", true },
+    { "one profile without Default= followed by other sections",
+      "[Profile0]\nName=default\nIsRelative=1\nPath=Profiles/one.default\n\n[General]\nStartWithLastProfile=1\n"
+      "\n[Install4F96D1932A9F858E]\nDefault=Profiles/one.default\nLocked=1\n",
+      "Profiles/one.default", true },
+    { "an empty Path= in a later section keeps the earlier profile",
+      "[Profile0]\nIsRelative=1\nPath=Profiles/a\n[Profile1]\nIsRelative=1\nPath=\n[General]\nVersion=2\n",
+      "Profiles/a", true },
     { "one profile without Default= and with a later line",
       "[Profile0]\nIsRelative=1\nPath=Profiles/one.default\nName=default\n", "Profiles/one.default", true },
     { "the second profile is the default",

@@ -205,21 +205,49 @@ TEST_F (HttpTransportLoopback, ProxyIsUsedOnlyWithHostAndPort)
 
 TEST_F (HttpTransportLoopback, ProxyCredentialsOnlyWithTheirFlag)
 {
-    for (const bool requiresAuthentication : { true, false })
+    // Credentials go out as UTF-8, whatever the system's code page: a colon
+    // or "@" in the password is just a character, and "€" survives.
+    const juce::String unicodeUser = juce::String::fromUTF8 ("j\xc3\xbcrgen");
+    const juce::String unicodePassword = juce::String::fromUTF8 ("p\xc3\xa4:ss@\xe2\x82\xac");
+    const std::string unicodePair = "j\xc3\xbcrgen:p\xc3\xa4:ss@\xe2\x82\xac";
+
+    const struct
+    {
+        const char* what;
+        bool requiresAuthentication;
+        juce::String user, password;
+        bool passwordUnreadable;
+        std::string sentPair; // empty: no Proxy-Authorization at all
+    } cases[] = {
+        { "with its flag", true, "anna", "s3cret", false, "anna:s3cret" },
+        { "without its flag", false, "anna", "s3cret", false, "" },
+        { "non-ASCII, a colon and an @", true, unicodeUser, unicodePassword, false, unicodePair },
+        { "a stored password that cannot be read", true, "anna", "", true, "" },
+    };
+
+    for (const auto& c : cases)
     {
         LoopbackHttpServer proxy (verbalynx::test::httpResponse ("200 OK", "via proxy"));
         ASSERT_TRUE (proxy.isListening());
 
         auto transport = makeTransport();
-        transport->proxy = { true, requiresAuthentication, "127.0.0.1", juce::String (proxy.port()), "anna", "s3cret" };
+        transport->proxy = { true, c.requiresAuthentication, "127.0.0.1", juce::String (proxy.port()), c.user, c.password,
+                             c.passwordUnreadable };
 
         int code = -1;
-        EXPECT_EQ (transport->get ("http://origin.test/", referer, code), "via proxy");
+        EXPECT_EQ (transport->get ("http://origin.test/", referer, code), "via proxy") << c.what;
 
         const auto heads = proxy.requests();
-        ASSERT_EQ (heads.size(), 1u);
-        // "anna:s3cret" in Base64.
-        EXPECT_EQ (hasHeaderLine (heads[0], "Proxy-Authorization: Basic YW5uYTpzM2NyZXQ="), requiresAuthentication) << heads[0];
-        EXPECT_EQ (heads[0].find ("s3cret"), std::string::npos);
+        ASSERT_EQ (heads.size(), 1u) << c.what;
+        const bool sent = heads[0].find ("\r\nProxy-Authorization:") != std::string::npos;
+        EXPECT_EQ (sent, ! c.sentPair.empty()) << c.what << "\n" << heads[0];
+
+        if (! c.sentPair.empty())
+        {
+            const auto basic = juce::Base64::toBase64 (c.sentPair.data(), c.sentPair.size());
+            EXPECT_TRUE (hasHeaderLine (heads[0], "Proxy-Authorization: Basic " + basic.toStdString())) << c.what << "\n" << heads[0];
+        }
+
+        EXPECT_EQ (heads[0].find ("s3cret"), std::string::npos) << c.what;
     }
 }

@@ -31,7 +31,13 @@
  static_assert (int (verbalynx::curl::optProxyAuth) == int (CURLOPT_PROXYAUTH));
  static_assert (int (verbalynx::curl::optProxyUsername) == int (CURLOPT_PROXYUSERNAME));
  static_assert (int (verbalynx::curl::optProxyPassword) == int (CURLOPT_PROXYPASSWORD));
+ static_assert (int (verbalynx::curl::optSslVerifyPeer) == int (CURLOPT_SSL_VERIFYPEER));
+ static_assert (int (verbalynx::curl::optSslVerifyHost) == int (CURLOPT_SSL_VERIFYHOST));
+ static_assert (int (verbalynx::curl::optSslOptions) == int (CURLOPT_SSL_OPTIONS));
+ static_assert (int (verbalynx::curl::optProtocols) == int (CURLOPT_PROTOCOLS_STR));
+ static_assert (int (verbalynx::curl::optRedirProtocols) == int (CURLOPT_REDIR_PROTOCOLS_STR));
  static_assert (verbalynx::curl::authBasic == (long) CURLAUTH_BASIC);
+ static_assert (verbalynx::curl::sslRevokeBestEffort == (long) CURLSSLOPT_REVOKE_BEST_EFFORT);
  static_assert (int (verbalynx::curl::infoConnectTime) == int (CURLINFO_CONNECT_TIME_T));
  static_assert (int (verbalynx::curl::infoStartTransferTime) == int (CURLINFO_STARTTRANSFER_TIME_T));
  static_assert (int (verbalynx::curl::infoNewConnections) == int (CURLINFO_NUM_CONNECTS));
@@ -78,6 +84,11 @@ std::string optionName (int option)
         case curl::optConnectTimeout: return "CONNECTTIMEOUT";
         case curl::optLowSpeedLimit:  return "LOW_SPEED_LIMIT";
         case curl::optLowSpeedTime:   return "LOW_SPEED_TIME";
+        case curl::optProtocols:      return "PROTOCOLS_STR";
+        case curl::optRedirProtocols: return "REDIR_PROTOCOLS_STR";
+        case curl::optSslVerifyPeer:  return "SSL_VERIFYPEER";
+        case curl::optSslVerifyHost:  return "SSL_VERIFYHOST";
+        case curl::optSslOptions:     return "SSL_OPTIONS";
         default:                      return "option " + std::to_string (option);
     }
 }
@@ -137,11 +148,22 @@ void fakeCleanup (void* handle)
 
 const CurlEntryPoints fakeEntryPoints { fakeInit, fakeSetopt, fakePerform, fakeCleanup };
 
-std::vector<std::string> baseOptions (const std::string& timeout)
+// Every request ends with these: http and https only, certificates always verified.
+std::vector<std::string> protocolOptions (bool secure)
 {
-    return { "URL=http://svc.test/q?x=1", "HEADER=0", "FOLLOWLOCATION=1", "MAXREDIRS=20", "WRITEFUNCTION=function", "WRITEDATA=buffer",
-             "REFERER=http://home.test/index.htm", "USERAGENT=verbalynx-translator/1.1", "TIMEOUT=" + timeout,
-             "CONNECTTIMEOUT=10", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=20" };
+    return { "PROTOCOLS_STR=http,https", secure ? "REDIR_PROTOCOLS_STR=https" : "REDIR_PROTOCOLS_STR=http,https",
+             "SSL_VERIFYPEER=1", "SSL_VERIFYHOST=2", "SSL_OPTIONS=8" };
+}
+
+std::vector<std::string> baseOptions (const std::string& timeout, const std::string& url = "http://svc.test/q?x=1")
+{
+    std::vector<std::string> options { "URL=" + url, "HEADER=0", "FOLLOWLOCATION=1", "MAXREDIRS=20", "WRITEFUNCTION=function",
+                                       "WRITEDATA=buffer", "REFERER=http://home.test/index.htm",
+                                       "USERAGENT=verbalynx-translator/1.1", "TIMEOUT=" + timeout, "CONNECTTIMEOUT=10",
+                                       "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=20" };
+    const auto tail = protocolOptions (juce::String (url).startsWithIgnoreCase ("https:"));
+    options.insert (options.end(), tail.begin(), tail.end());
+    return options;
 }
 
 class HttpTransportOptions : public ::testing::Test
@@ -150,10 +172,11 @@ protected:
     void SetUp() override { currentFake = &fake; }
     void TearDown() override { currentFake = nullptr; }
 
-    juce::String get (HttpTransport& transport, int& code, juce::MemoryBlock* sink = nullptr)
+    juce::String get (HttpTransport& transport, int& code, juce::MemoryBlock* sink = nullptr,
+                      const juce::String& url = "http://svc.test/q?x=1")
     {
         fake.options.clear();
-        return transport.get ("http://svc.test/q?x=1", "http://home.test/index.htm", code, sink);
+        return transport.get (url, "http://home.test/index.htm", code, sink);
     }
 
     FakeCurl fake;
@@ -169,6 +192,12 @@ TEST_F (HttpTransportOptions, FirstRequestSetsTheOptionsInOrder)
     get (transport, code);
     EXPECT_EQ (code, transportOk);
     EXPECT_EQ (fake.options, baseOptions ("3"));
+
+    // An https address follows redirects to https only.
+    get (transport, code, nullptr, "https://svc.test/q?x=1");
+    EXPECT_EQ (fake.options, baseOptions ("20", "https://svc.test/q?x=1"));
+    get (transport, code, nullptr, "HTTPS://svc.test/q?x=1");
+    EXPECT_EQ (fake.options, baseOptions ("20", "HTTPS://svc.test/q?x=1"));
 }
 
 TEST_F (HttpTransportOptions, ProxyOptionsNeedHostPortAndTheFlags)
@@ -182,18 +211,22 @@ TEST_F (HttpTransportOptions, ProxyOptionsNeedHostPortAndTheFlags)
         const char* host;
         const char* port;
         std::vector<std::string> expected;
+        bool passwordUnreadable = false;
     } cases[] = {
         { true, false, "proxy.lan", "3128", proxyOnly },
         { true, true, "proxy.lan", "3128", withAuth },
         { false, true, "proxy.lan", "3128", {} },
         { true, true, "proxy.lan", "", {} },
         { true, true, "", "3128", {} },
+        // A stored password that cannot be read sends no credentials at all.
+        { true, true, "proxy.lan", "3128", proxyOnly, true },
     };
 
     for (auto& c : cases)
     {
         HttpTransport transport (fakeEntryPoints);
-        transport.proxy = { c.useProxy, c.auth, c.host, c.port, "anna", "s3cret" };
+        transport.proxy = { c.useProxy, c.auth, c.host, c.port, "anna", c.passwordUnreadable ? "" : "s3cret",
+                            c.passwordUnreadable };
 
         int code = -1;
         get (transport, code);
@@ -245,7 +278,7 @@ TEST_F (HttpTransportOptions, TimeLimitsAreConfigurable)
     get (transport, code);
     EXPECT_EQ (fake.options[8], "TIMEOUT=5");
     get (transport, code);
-    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 8, fake.options.end()),
+    EXPECT_EQ (std::vector<std::string> (fake.options.begin() + 8, fake.options.begin() + 12),
                (std::vector<std::string> { "TIMEOUT=9", "CONNECTTIMEOUT=4", "LOW_SPEED_LIMIT=1", "LOW_SPEED_TIME=7" }));
 }
 
@@ -321,8 +354,22 @@ TEST (ProxySettings, AppliedFromTheSettingsWithDefaults)
     EXPECT_EQ (proxy.user, "anna");
     EXPECT_EQ (proxy.password, "stored");
 
-    applyProxySettings (settings, proxy, [] (const juce::PropertySet& s) { return "clear:" + s.getValue ("Password"); });
+    applyProxySettings (settings, proxy, [] (const juce::PropertySet& s, juce::String& password)
+    {
+        password = "clear:" + s.getValue ("Password");
+        return true;
+    });
     EXPECT_EQ (proxy.password, "clear:stored");
+    EXPECT_FALSE (proxy.storedPasswordUnreadable);
+
+    // A password that cannot be read is none at all.
+    applyProxySettings (settings, proxy, [] (const juce::PropertySet&, juce::String& password)
+    {
+        password = {};
+        return false;
+    });
+    EXPECT_EQ (proxy.password, "");
+    EXPECT_TRUE (proxy.storedPasswordUnreadable);
 }
 
 TEST (ProxySettings, PortNumberIsTheLeadingDecimalNumber)

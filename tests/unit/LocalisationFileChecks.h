@@ -32,7 +32,7 @@ inline juce::StringArray tableNamesOf (int number)
     return names;
 }
 
-// The 143 source texts, with the Polish spelling of the OK key in file 184.
+// The 145 source texts, with the Polish spelling of the OK key in file 184.
 inline juce::StringArray expectedKeysOf (int number)
 {
     juce::StringArray keys;

@@ -126,3 +126,37 @@ TEST (ProxyPageRules, ThePasswordStorerSeesTheStoredFormSoAnUnchangedPasswordKee
     EXPECT_EQ (settings.getValue ("Password"), "earlier-protected-form");
     EXPECT_EQ (settings.getValue ("Username"), "alice");
 }
+
+TEST (ProxyPageRules, AnUnreadableStoredPasswordStaysUntilANewOneIsTyped)
+{
+    const struct
+    {
+        const char* what;
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        { "nothing typed", "", "another-users-protected-form" },
+        { "a new password typed", "new", "protected:new" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::PropertySet settings (true);
+        settings.setValue ("Password", "another-users-protected-form");
+        auto values = entered();
+        values.password = c.typed;
+        values.storedPasswordUnreadable = true;
+        int stores = 0;
+
+        EXPECT_TRUE (storeProxySettings (settings, values, [&] (juce::PropertySet& s, const juce::String& password)
+        {
+            ++stores;
+            s.setValue ("Password", "protected:" + password);
+            return true;
+        })) << c.what;
+
+        EXPECT_EQ (settings.getValue ("Password"), c.expected) << c.what;
+        EXPECT_EQ (stores, juce::String (c.typed).isEmpty() ? 0 : 1) << c.what;
+        EXPECT_EQ (settings.getValue ("Username"), "alice") << c.what;
+    }
+}

@@ -60,6 +60,11 @@ public:
         return true;
     }
 
+    bool hasProtectedForm (const juce::MemoryBlock& data) const override
+    {
+        return data.getSize() >= sizeof (header) + 2 && std::memcmp (data.getData(), header, sizeof (header)) == 0;
+    }
+
     bool failProtect = false;
     mutable int protections = 0;
 
@@ -83,6 +88,13 @@ juce::String base64Of (const juce::String& text)
 juce::String stored (const juce::PropertySet& settings)
 {
     return settings.getValue (settingKeys::password);
+}
+
+juce::String readPassword (const juce::PropertySet& settings, const DataProtector& protector)
+{
+    const auto read = readStoredPassword (settings, protector);
+    EXPECT_FALSE (read.unreadable);
+    return read.password;
 }
 } // namespace
 
@@ -122,14 +134,10 @@ TEST (SettingsPassword, TheSamePasswordAgainWritesNothing)
     EXPECT_EQ (readPassword (settings, protector), "other");
 }
 
-TEST (SettingsPassword, AValueThatDoesNotUnprotectIsTheClearPassword)
+TEST (SettingsPassword, AValueThatIsNotProtectedDataIsTheClearPassword)
 {
-    // Plain text, text that happens to be Base64, and data of another user.
-    juce::MemoryBlock otherUsers;
-    FakeProtector (0x11).protect (juce::MemoryBlock ("mine", 4), otherUsers);
-    const juce::String otherUsersText = juce::Base64::toBase64 (otherUsers.getData(), otherUsers.getSize());
-
-    const juce::String legacyValues[] = { "hunter2", "abcd", base64Of ("hunter2"), otherUsersText, "with space=" };
+    // Plain text, and text that happens to be Base64.
+    const juce::String legacyValues[] = { "hunter2", "abcd", base64Of ("hunter2"), "with space=", base64Of ("FPRT") };
 
     for (const auto& legacy : legacyValues)
     {
@@ -180,4 +188,28 @@ TEST (SettingsPassword, AnEmptyPasswordIsStoredEmpty)
     EXPECT_TRUE (settings.containsKey (settingKeys::password));
     EXPECT_EQ (stored (settings), juce::String());
     EXPECT_EQ (readPassword (settings, protector), juce::String());
+}
+
+TEST (SettingsPassword, AnotherUsersProtectedPasswordIsUnreadableAndStaysUntilReplaced)
+{
+    // Protected on another machine or for another user: never the password,
+    // never sent, and kept until a new password is stored.
+    juce::MemoryBlock otherUsers;
+    FakeProtector (0x11).protect (juce::MemoryBlock ("theirs", 6), otherUsers);
+    const juce::String otherUsersText = juce::Base64::toBase64 (otherUsers.getData(), otherUsers.getSize());
+
+    FakeProtector protector;
+    CountingSettings settings;
+    settings.setValue (settingKeys::password, otherUsersText);
+    settings.changes = 0;
+
+    const auto read = readStoredPassword (settings, protector);
+    EXPECT_TRUE (read.unreadable);
+    EXPECT_EQ (read.password, juce::String());
+    EXPECT_FALSE (isPasswordProtected (settings, protector));
+    EXPECT_EQ (settings.changes, 0);
+    EXPECT_EQ (stored (settings), otherUsersText);
+
+    ASSERT_TRUE (storePassword (settings, protector, "mine"));
+    EXPECT_EQ (readPassword (settings, protector), "mine");
 }

@@ -96,14 +96,34 @@ juce::MemoryBlock changed (juce::MemoryBlock bytes)
     return bytes;
 }
 
-juce::String answerFor (const juce::String& version, const juce::String& digest, const juce::String& signature)
+// The statement the release key signs, built here independently of the code
+// under test (the service's tests hold the same text).
+juce::MemoryBlock statementFor (const juce::String& product, const juce::String& version, const juce::MemoryBlock& bytes)
 {
-    return "v=" + version + ",MD5=" + digest + ",SIG=" + signature;
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256 (digest, static_cast<const unsigned char*> (bytes.getData()), bytes.getSize());
+    const juce::String text = "Verbalynx release statement 1\nproduct=" + product + "\nversion=" + version + "\nlength="
+                            + juce::String ((juce::int64) bytes.getSize()) + "\nsha256="
+                            + juce::String::toHexString (digest, sizeof (digest), 0) + "\n";
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String statementSignature (const juce::String& version, const juce::MemoryBlock& bytes = releaseBytes(),
+                                 const juce::String& product = "Verbalynx", const KeyPair& key = releaseKey())
+{
+    return key.sign (statementFor (product, version, bytes));
+}
+
+// An answer as the service writes it: SIG= signs the file for older
+// programs, STATEMENT= the release statement.
+juce::String answerFor (const juce::String& version, const juce::String& digest, const juce::String& statement)
+{
+    return "v=" + version + ",MD5=" + digest + ",SIG=" + releaseKey().sign (releaseBytes()) + ",STATEMENT=" + statement;
 }
 
 juce::String goodAnswer (const juce::String& version = "1.75")
 {
-    return answerFor (version, md5Of (releaseBytes()), releaseKey().sign (releaseBytes()));
+    return answerFor (version, md5Of (releaseBytes()), statementSignature (version));
 }
 
 // Serves the check and the download and records what happens, in order.
@@ -193,9 +213,9 @@ struct FakeHost : UpdateHost, HttpClient
     std::vector<juce::String> events;
 };
 
-UpdateServer server()
+UpdateServer server (const juce::String& running = "1.74", const juce::String& downloadPage = {})
 {
-    return { checkUrl, downloadUrl, referer, "1.74", releaseKey().publicBase64() };
+    return { checkUrl, downloadUrl, referer, running, releaseKey().publicBase64(), "Verbalynx", downloadPage };
 }
 
 const juce::String failed = juce::String::fromUTF8 ("Die Aktualisierung ist fehlgeschlagen!");
@@ -229,17 +249,23 @@ TEST (UpdateAnswer, FieldsAreReadAfterTheirFirstMarkers)
         const char* version;
         const char* digest;
         const char* signature;
+        const char* statement;
     } cases[] = {
-        { "v=1.75,MD5=0123456789abcdef0123456789ABCDEF,SIG=c2lnbmF0dXJl", "1.75", "0123456789abcdef0123456789ABCDEF", "c2lnbmF0dXJl" },
-        { "v=1.75,MD5=0123456789abcdef0123456789abcdef\n", "1.75", "0123456789abcdef0123456789abcdef", "" },
-        { "v=1.75,MD5=0123456789abcdef0123456789abcdef,SIG=AAAA==\r\n", "1.75", "0123456789abcdef0123456789abcdef", "AAAA==" },
-        { "v=1.75", "1.75", "", "" },                    // no comma: the version runs to the end
-        { "v=10.001,MD5=abc", "10.001", "abc", "" },     // a short digest stays short
-        { "<html><body>Access denied</body></html>", "", "", "" },
-        { "", "", "", "" },
-        { "x=1,v=2,v=3,MD5=ffffffffffffffffffffffffffffffff99", "2", "ffffffffffffffffffffffffffffffff", "" },
-        { "V=1.75,md5=0123", "", "", "" },               // markers are case-sensitive
-        { "v=,MD5=", "", "", "" },
+        { "v=1.75,MD5=0123456789abcdef0123456789ABCDEF,SIG=c2lnbmF0dXJl", "1.75", "0123456789abcdef0123456789ABCDEF", "c2lnbmF0dXJl", "" },
+        { "v=1.75,MD5=0123456789abcdef0123456789abcdef\n", "1.75", "0123456789abcdef0123456789abcdef", "", "" },
+        { "v=1.75,MD5=0123456789abcdef0123456789abcdef,SIG=AAAA==\r\n", "1.75", "0123456789abcdef0123456789abcdef", "AAAA==", "" },
+        { "v=1.75,MD5=0123456789abcdef0123456789abcdef,SIG=AAAA==,STATEMENT=BBBB==\r\n", "1.75",
+          "0123456789abcdef0123456789abcdef", "AAAA==", "BBBB==" },
+        // The statement is a field of its own: not found inside another one.
+        { "v=1.75,SIG=xSTATEMENT=AAAA,STATEMENTS=CCCC", "1.75", "", "xSTATEMENT=AAAA", "" },
+        { "v=1.75,STATEMENT=BB BB,STATEMENT=CCCC", "1.75", "", "", "BBBB" },
+        { "v=1.75", "1.75", "", "", "" },                    // no comma: the version runs to the end
+        { "v=10.001,MD5=abc", "10.001", "abc", "", "" },     // a short digest stays short
+        { "<html><body>Access denied</body></html>", "", "", "", "" },
+        { "", "", "", "", "" },
+        { "x=1,v=2,v=3,MD5=ffffffffffffffffffffffffffffffff99", "2", "ffffffffffffffffffffffffffffffff", "", "" },
+        { "V=1.75,md5=0123,statement=AAAA", "", "", "", "" }, // markers are case-sensitive
+        { "v=,MD5=", "", "", "", "" },
     };
 
     for (auto& c : cases)
@@ -248,7 +274,28 @@ TEST (UpdateAnswer, FieldsAreReadAfterTheirFirstMarkers)
         EXPECT_EQ (answer.version, c.version) << c.text;
         EXPECT_EQ (answer.digest, c.digest) << c.text;
         EXPECT_EQ (answer.signature, c.signature) << c.text;
+        EXPECT_EQ (answer.statementSignature, c.statement) << c.text;
     }
+}
+
+TEST (UpdateAnswer, VersionsCompareAsNumbersPartByPart)
+{
+    const struct
+    {
+        const char* candidate;
+        const char* running;
+        bool newer;
+    } cases[] = {
+        { "1.75", "1.74", true },  { "1.74", "1.75", false }, { "1.75", "1.75", false }, { "1.8", "1.75", false },
+        { "1.75", "1.8", true },   { "2", "1.99", true },     { "1.75.1", "1.75", true }, { "1.75.0", "1.75", false },
+        { "1.75", "1.75.0", false }, { "01.75", "1.74", true }, { "1.070", "1.75", false }, { "10.1", "9.99", true },
+        { "1.7b", "1.74", false }, { "1.75", "1.7b", false }, { "", "1.74", false },     { "1..7", "1.6", false },
+        { ".2", "0.1", false },    { "2.", "1", false },      { "-2", "1", false },       { "1.75 ", "1.74", false },
+        { "9999999999.1", "1.0", false },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (isNewerVersion (c.candidate, c.running), c.newer) << c.candidate << " against " << c.running;
 }
 
 TEST (UpdateAnswer, UsableVersionsAndTheirTags)
@@ -269,6 +316,36 @@ TEST (UpdateAnswer, UsableVersionsAndTheirTags)
         EXPECT_EQ (isUsableVersion (c.version), c.usable) << c.version;
         EXPECT_EQ (versionTagFor (c.version), c.tag) << c.version;
     }
+}
+
+TEST (ReleaseSignature, TheStatementNamesProductVersionLengthAndDigest)
+{
+    // The same text the service signs (service/tests/ReleaseTest.cpp).
+    EXPECT_EQ (releaseStatement ("Verbalynx", "1.75", juce::MemoryBlock ("abc", 3)),
+               "Verbalynx release statement 1\nproduct=Verbalynx\nversion=1.75\nlength=3\n"
+               "sha256=ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n");
+
+    const juce::MemoryBlock bytes = releaseBytes();
+    const juce::String key = releaseKey().publicBase64();
+    EXPECT_TRUE (verifyReleaseStatement (bytes, "Verbalynx", "1.75", statementSignature ("1.75"), key));
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        juce::String product, version, signature;
+    } refused[] = {
+        { "announced under another version", bytes, "Verbalynx", "9.99", statementSignature ("1.75") },
+        { "a statement for another product", bytes, "Verbalynx", "1.75", statementSignature ("1.75", bytes, "Elsewhere") },
+        { "bytes changed after signing", changed (bytes), "Verbalynx", "1.75", statementSignature ("1.75") },
+        { "one byte more", [&] { auto b = bytes; b.append ("x", 1); return b; }(), "Verbalynx", "1.75", statementSignature ("1.75") },
+        { "the file's own signature instead", bytes, "Verbalynx", "1.75", releaseKey().sign (bytes) },
+        { "made by another key", bytes, "Verbalynx", "1.75", statementSignature ("1.75", bytes, "Verbalynx", otherKey()) },
+        { "no signature", bytes, "Verbalynx", "1.75", "" },
+    };
+
+    for (auto& r : refused)
+        EXPECT_FALSE (verifyReleaseStatement (r.bytes, r.product, r.version, r.signature, key)) << r.what;
 }
 
 TEST (ReleaseSignature, OnlyTheReleaseKeyOverTheseBytesVerifies)
@@ -312,11 +389,13 @@ TEST (UpdateCheck, StatusDecisions)
 {
     const juce::MemoryBlock bytes = releaseBytes();
     const juce::String digest = md5Of (bytes);
-    const juce::String signature = releaseKey().sign (bytes);
+    const juce::String statement = statementSignature ("1.75");
     const juce::MemoryBlock tampered = changed (bytes);
 
     const Events blockedAtOnce { "proxy settings", "check", "blocked " + blocked };
     const Events upToDate { "proxy settings", "check" };
+    const Events damaged999 { "proxy settings", "check", "splash Aktualisiere 1.74 --> 9.99", "download", "splash closed",
+                              "failure " + failed + "\n" + checkConnection };
 
     struct Case
     {
@@ -326,25 +405,34 @@ TEST (UpdateCheck, StatusDecisions)
         int downloadResult;
         int expected;
         Events events;
+        const char* running = "1.74";
     };
 
     const Case cases[] = {
         { "equal version", goodAnswer ("1.74"), bytes, 0, 0, upToDate },
         { "new version, genuine", goodAnswer(), bytes, 0, -1, installed },
-        { "digest in upper case", answerFor ("1.75", digest.toUpperCase(), signature), bytes, 0, -1, installed },
-        { "older version on the server", goodAnswer ("1.70"), bytes, 0, -1,
-          { "proxy settings", "check", "splash Aktualisiere 1.74 --> 1.70", "download", "write Verbalynx_1_70.exe",
-            "write update.exe", "launch Verbalynx_1_70", "splash closed" } },
+        { "digest in upper case", answerFor ("1.75", digest.toUpperCase(), statement), bytes, 0, -1, installed },
+        // Replayed: an old release, genuinely signed, is never installed.
+        { "an old signed release", goodAnswer ("1.70"), bytes, 0, 0, upToDate, "1.75" },
+        { "older version on the server", goodAnswer ("1.70"), bytes, 0, 0, upToDate },
+        { "a version that is not numbers", answerFor ("1.8b", digest, statementSignature ("1.8b")), bytes, 0, 0, upToDate },
         { "the HTML page of a proxy", "<html><head><title>Proxy</title></head><body>Denied</body></html>", bytes, 0, 1, blockedAtOnce },
-        { "a version of 10.001", answerFor ("10.001", digest, signature), bytes, 0, 1, blockedAtOnce },
-        { "a version naming another folder", answerFor ("..\\x", digest, signature), bytes, 0, 1, blockedAtOnce },
-        { "wrong digest", answerFor ("1.75", md5Of (tampered), signature), bytes, 0, -1, damaged },
-        { "no MD5=", "v=1.75,SIG=" + signature, bytes, 0, -1, damaged },
-        { "signature missing", answerFor ("1.75", digest, ""), bytes, 0, -1, damaged },
-        { "no SIG= at all", "v=1.75,MD5=" + digest, bytes, 0, -1, damaged },
-        { "signature made by another key", answerFor ("1.75", digest, otherKey().sign (bytes)), bytes, 0, -1, damaged },
+        { "a version of 10.001", answerFor ("10.001", digest, statement), bytes, 0, 1, blockedAtOnce },
+        { "a version naming another folder", answerFor ("..\\x", digest, statement), bytes, 0, 1, blockedAtOnce },
+        // Relabelled: 1.75's statement announced as 9.99.
+        { "1.75 announced as 9.99", answerFor ("9.99", digest, statement), bytes, 0, -1, damaged999 },
+        { "a statement for another product", answerFor ("1.75", digest, statementSignature ("1.75", bytes, "Elsewhere")), bytes, 0,
+          -1, damaged },
+        { "wrong digest", answerFor ("1.75", md5Of (tampered), statement), bytes, 0, -1, damaged },
+        { "no MD5=", "v=1.75,STATEMENT=" + statement, bytes, 0, -1, damaged },
+        { "statement signature missing", answerFor ("1.75", digest, ""), bytes, 0, -1, damaged },
+        { "the file's signature alone, as older servers send it",
+          "v=1.75,MD5=" + digest + ",SIG=" + releaseKey().sign (bytes), bytes, 0, -1, damaged },
+        { "the file's signature as the statement's", answerFor ("1.75", digest, releaseKey().sign (bytes)), bytes, 0, -1, damaged },
+        { "statement made by another key", answerFor ("1.75", digest, statementSignature ("1.75", bytes, "Verbalynx", otherKey())),
+          bytes, 0, -1, damaged },
         // Someone on the road swaps the bytes and the digest to match them.
-        { "bytes changed after signing", answerFor ("1.75", md5Of (tampered), signature), tampered, 0, -1, damaged },
+        { "bytes changed after signing", answerFor ("1.75", md5Of (tampered), statement), tampered, 0, -1, damaged },
         { "empty download", goodAnswer(), {}, 0, 0,
           { "proxy settings", "check", "splash Aktualisiere 1.74 --> 1.75", "download", "splash closed" } },
         { "download request failed", goodAnswer(), {}, 1, 1,
@@ -357,7 +445,7 @@ TEST (UpdateCheck, StatusDecisions)
         host.checkAnswer = c.answer;
         host.download = juce::MemoryBlock (c.download); // copy-assigning an empty block trips UBSan inside JUCE
         host.downloadResult = c.downloadResult;
-        UpdateCheck check (host, server());
+        UpdateCheck check (host, server (c.running));
 
         EXPECT_EQ (check.checkForUpdate(), c.expected) << c.what;
         EXPECT_EQ (host.events, c.events) << c.what << describe (host.events);
@@ -366,32 +454,47 @@ TEST (UpdateCheck, StatusDecisions)
         EXPECT_EQ (host.store.getValue ("Internal_JustUpdatedMyself"), launched ? "1" : "0") << c.what;
 
         if (launched)
+        {
             EXPECT_EQ (host.written, bytes) << c.what;
+        }
     }
 }
 
 TEST (UpdateCheck, VersionTagComesFromTheAnswer)
 {
     FakeHost host;
-    host.checkAnswer = goodAnswer ("2.0b");
+    host.checkAnswer = goodAnswer ("2.10");
     UpdateCheck check (host, server());
     check.checkForUpdate();
-    EXPECT_EQ (check.versionTag(), "2_0b");
-    EXPECT_TRUE (std::find (host.events.begin(), host.events.end(), "launch Verbalynx_2_0b") != host.events.end());
+    EXPECT_EQ (check.versionTag(), "2_10");
+    EXPECT_TRUE (std::find (host.events.begin(), host.events.end(), "launch Verbalynx_2_10") != host.events.end());
 }
 
 TEST (UpdateCheck, RunAfterAnUpdate)
 {
+    const juce::String notApplied = "failure " + failed + "\n" + checkWriteProtection;
+    const juce::String page = "https://verbalynx.test/download";
+
+    // Only an https page is ever opened: the browser would run whatever an
+    // http address serves, unchecked.
     const struct
     {
         const char* what;
         juce::String answer;
+        juce::String downloadPage;
         int expected;
         Events events;
     } cases[] = {
-        { "the new version runs", goodAnswer ("1.74"), 0, { "proxy settings", "check" } },
-        { "the update did not take effect", goodAnswer ("1.75"), -1,
-          { "proxy settings", "check", "browser " + downloadUrl, "failure " + failed + "\n" + checkWriteProtection } },
+        { "the new version runs", goodAnswer ("1.74"), page, 0, { "proxy settings", "check" } },
+        { "an older version on the server", goodAnswer ("1.70"), page, 0, { "proxy settings", "check" } },
+        { "not applied, an https download page", goodAnswer ("1.75"), page, -1,
+          { "proxy settings", "check", "browser " + page, notApplied } },
+        { "not applied, no download page", goodAnswer ("1.75"), {}, -1, { "proxy settings", "check", notApplied } },
+        { "not applied, an http download page", goodAnswer ("1.75"), "http://verbalynx.test/download", -1,
+          { "proxy settings", "check", notApplied } },
+        { "not applied, the download itself", goodAnswer ("1.75"), downloadUrl, -1, { "proxy settings", "check", notApplied } },
+        { "not applied, a page without a host", goodAnswer ("1.75"), "https:///download", -1,
+          { "proxy settings", "check", notApplied } },
     };
 
     for (auto& c : cases)
@@ -400,7 +503,7 @@ TEST (UpdateCheck, RunAfterAnUpdate)
         host.checkAnswer = c.answer;
         host.store.setValue ("Internal_JustUpdatedMyself", "1");
         host.store.setValue ("TimeoutDetection", 800);
-        UpdateCheck check (host, server());
+        UpdateCheck check (host, server ("1.74", c.downloadPage));
 
         EXPECT_EQ (check.checkForUpdate(), c.expected) << c.what;
         EXPECT_EQ (host.events, c.events) << c.what << describe (host.events);
@@ -431,7 +534,7 @@ TEST (UpdateCheck, NothingStartsUnlessTheNewProgramIsOnDisk)
 
     EXPECT_EQ (check.checkForUpdate(), -1);
     EXPECT_EQ (host.events, (Events { "proxy settings", "check", "splash Aktualisiere 1.74 --> 1.75", "download",
-                                      "write Verbalynx_1_75.exe", "splash closed", "browser " + downloadUrl,
+                                      "write Verbalynx_1_75.exe", "splash closed",
                                       "failure " + failed + "\n" + checkWriteProtection }))
         << describe (host.events);
     EXPECT_EQ (host.store.getValue ("Internal_JustUpdatedMyself"), "0");

@@ -118,7 +118,7 @@ TEST_F (InterfaceLanguageFromResources, ArabicTextsAreInDisplayOrderAndTheListIs
 
     const auto list = start ("Arabic");
 
-    ASSERT_EQ (logical.size(), 143);
+    ASSERT_EQ (logical.size(), 145);
     for (auto& key : logical.getAllKeys())
     {
         const auto shown = TRANS (key);

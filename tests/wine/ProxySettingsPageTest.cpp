@@ -412,6 +412,111 @@ TEST_F (ProxyPage, AnUnprotectablePasswordIsNotStoredAndNothingRestarts)
     EXPECT_EQ (r.page->passwordEditor->getText(), "hunter2");
 }
 
+// Protected data from another user or machine: the data protection API's
+// own header (Windows' provider, or Wine's marker in its place), then bytes
+// that this user's key does not open.
+juce::String anotherUsersPassword (bool wineForm)
+{
+    juce::MemoryBlock blob;
+    const unsigned char version[4] = { 1, 0, 0, 0 };
+    const unsigned char windowsProvider[16] = { 0xd0, 0x8c, 0x9d, 0xdf, 0x01, 0x15, 0xd1, 0x11,
+                                                0x8c, 0x7a, 0x00, 0xc0, 0x4f, 0xc2, 0x97, 0xeb };
+    blob.append (version, sizeof (version));
+
+    if (wineForm)
+        blob.append ("Wine Crypt32 ok", 16);
+    else
+        blob.append (windowsProvider, sizeof (windowsProvider));
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto b = static_cast<unsigned char> (i * 37 + 11);
+        blob.append (&b, 1);
+    }
+
+    return juce::Base64::toBase64 (blob.getData(), blob.getSize());
+}
+
+TEST_F (ProxyPage, AnUnreadableStoredPasswordShowsEmptyWithANoticeAndStaysUntilANewOneIsTyped)
+{
+    for (const bool wineForm : { false, true })
+    {
+        SCOPED_TRACE (wineForm ? "Wine's form" : "Windows' form");
+        const juce::String theirs = anotherUsersPassword (wineForm);
+        const std::vector<std::pair<juce::String, juce::String>> values {
+            { "UseProxyServer", "1" }, { "ProxyServerRequiresAuthentication", "1" }, { "Proxyserver", "127.0.0.1" },
+            { "Port", "8888" }, { "Username", "alice" }, { "Password", theirs }
+        };
+
+        // The transport sends no credentials for it.
+        {
+            Rig rig ("English", values);
+            ProxySettings proxy;
+            applyProxySettings (rig.store->properties(), proxy, readProtectedPassword);
+            EXPECT_TRUE (proxy.storedPasswordUnreadable);
+            EXPECT_EQ (proxy.password, "");
+        }
+
+        // Shown empty with the notice; apply keeps it.
+        {
+            ProxyRig r ("English", values);
+            auto& p = *r.page;
+            EXPECT_EQ (p.passwordEditor->getText(), "");
+            EXPECT_TRUE (p.passwordUnreadableNotice->isVisible());
+            EXPECT_EQ (p.passwordUnreadableNotice->getText(), ProxySettingsPage::passwordUnreadableText());
+            EXPECT_TRUE (p.getLocalBounds().contains (p.passwordUnreadableNotice->getBounds()));
+            EXPECT_FALSE (p.passwordUnreadableNotice->getBounds().intersects (p.detectButton->getBounds()));
+            EXPECT_FALSE (p.passwordUnreadableNotice->getBounds().intersects (p.applyButton->getBounds()));
+
+            p.hostEditor->setText ("127.0.0.2", true);
+            pump (60);
+            r.click (*p.applyButton);
+
+            EXPECT_EQ (r.system.calls, (std::vector<juce::String> { "restart", "quit" }));
+            EXPECT_EQ (r.rig.storedValue ("Proxyserver"), "127.0.0.2");
+            EXPECT_EQ (r.rig.storedValue ("Password"), theirs);
+        }
+
+        // A password typed in replaces it.
+        {
+            ProxyRig r ("English", values);
+            r.page->passwordEditor->setText ("new pass", true);
+            pump (60);
+            r.click (*r.page->applyButton);
+
+            EXPECT_EQ (r.system.calls, (std::vector<juce::String> { "store password", "restart", "quit" }));
+            EXPECT_NE (r.rig.storedValue ("Password"), theirs);
+            juce::PropertiesFile reread (r.rig.settingsFile, settingsFileOptions());
+            ProxySettings proxy;
+            applyProxySettings (reread, proxy, readProtectedPassword);
+            EXPECT_FALSE (proxy.storedPasswordUnreadable);
+            EXPECT_EQ (proxy.password, "new pass");
+        }
+    }
+
+    // A readable password shows no notice.
+    ProxyRig r ("English", {}, [] (juce::PropertySet& settings) { ASSERT_TRUE (storeProtectedPassword (settings, "mine")); });
+    EXPECT_FALSE (r.page->passwordUnreadableNotice->isVisible());
+}
+
+TEST_F (ProxyPage, ThePasswordNoticeFitsItsRoomInEveryLanguage)
+{
+    for (const auto& language : settingsrig::interfaceLanguageNames())
+    {
+        SCOPED_TRACE (language);
+        ProxyRig r (language.toRawUTF8());
+        auto& notice = *r.page->passwordUnreadableNotice;
+        EXPECT_EQ (notice.getText(), de ("Das gespeicherte Passwort ist hier nicht lesbar. Bitte geben Sie es neu ein."));
+
+        const auto lines = notice.layOutLines();
+        ASSERT_FALSE (lines.empty());
+
+        for (const auto& line : lines)
+            EXPECT_TRUE (notice.getLocalBounds().contains (line.area)) << line.text << " at " << line.area.toString()
+                                                                       << " in " << notice.getLocalBounds().toString();
+    }
+}
+
 TEST_F (ProxyPage, CancelRestartsWithoutStoringAnyProxyValue)
 {
     ProxyRig r ("English");

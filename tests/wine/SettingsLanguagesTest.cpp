@@ -175,6 +175,15 @@ void checkTabs (CTabbedComponent& window, const juce::String& language, Problems
         problems.add (language, "tab bar", "the tabs need " + juce::String (length) + " of " + juce::String (bar.getWidth()));
 }
 
+void checkWindow (Rig& rig, const juce::String& language, Problems& problems)
+{
+    checkTabs (*rig.window, language, problems);
+    checkPage (rig.instructions(), language, "instructions", problems);
+    checkPage (rig.translation(), language, "translation", problems);
+    checkPage (rig.options(), language, "options", problems);
+    checkPage (rig.about(), language, "about", problems);
+}
+
 struct SettingsLanguages : ::testing::Test
 {
     static void SetUpTestSuite() { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
@@ -193,11 +202,38 @@ TEST_F (SettingsLanguages, EveryPageFitsInEveryInterfaceLanguage)
     {
         Rig rig (language);
         ASSERT_EQ (rig.cached.interfaceLanguage, language);
-        checkTabs (*rig.window, language, problems);
-        checkPage (rig.instructions(), language, "instructions", problems);
-        checkPage (rig.translation(), language, "translation", problems);
-        checkPage (rig.options(), language, "options", problems);
-        checkPage (rig.about(), language, "about", problems);
+        checkWindow (rig, language, problems);
+    }
+
+    EXPECT_TRUE (problems.found.isEmpty()) << problems.found.size() << " problems:\n"
+                                           << problems.found.joinIntoString ("\n");
+}
+
+// The same checks with the window on the screen at the screen's scale (the
+// run at 150 % has them there), for the languages of the page tests. The
+// pages lay out in logical pixels and the toolkit draws them scaled, text
+// included, so what fits at 100 % must fit here too.
+TEST_F (SettingsLanguages, ThePagesFitOnTheScreenAtItsScale)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    Problems problems;
+
+    for (const auto& language : settingsrig::pageLanguages)
+    {
+        Rig rig (language.name);
+        auto& window = *rig.window;
+        window.addToDesktop (0);
+        window.setVisible (true);
+        EXPECT_DOUBLE_EQ (window.getPeer()->getPlatformScaleFactor(), display->scale) << language.name;
+        RECT r {};
+        GetWindowRect (static_cast<HWND> (window.getWindowHandle()), &r);
+        EXPECT_EQ (r.right - r.left, juce::roundToInt (window.getWidth() * display->scale)) << language.name;
+
+        for (const int tab : { window.instructionsTabIndex(), window.translationTabIndex(), window.optionsTabIndex(), window.aboutTabIndex() })
+            window.setCurrentTabIndex (tab);
+
+        checkWindow (rig, language.name, problems);
     }
 
     EXPECT_TRUE (problems.found.isEmpty()) << problems.found.size() << " problems:\n"

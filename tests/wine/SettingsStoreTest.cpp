@@ -17,6 +17,13 @@ using namespace verbalynx;
 
 namespace
 {
+// The password as the transport reads it; an unreadable one fails the test.
+juce::String readablePassword (const juce::PropertySet& settings)
+{
+    juce::String password;
+    EXPECT_TRUE (readProtectedPassword (settings, password));
+    return password;
+}
 // Each test gets a fresh data folder of its own in the prefix's temp folder,
 // and a running message manager, which the delayed save needs.
 class SettingsStoreTest : public ::testing::Test
@@ -413,7 +420,7 @@ TEST_F (SettingsStoreTest, ThePasswordIsStoredWithDpapi)
     LocalFree (out.pbData);
 
     SettingsStore reopened (settingsFile);
-    EXPECT_EQ (readProtectedPassword (reopened.properties()), password);
+    EXPECT_EQ (readablePassword (reopened.properties()), password);
 }
 
 TEST_F (SettingsStoreTest, AClearLegacyPasswordIsReadAndProtectedOnChange)
@@ -421,13 +428,13 @@ TEST_F (SettingsStoreTest, AClearLegacyPasswordIsReadAndProtectedOnChange)
     settingsFile.replaceWithText (valuesFile ({ { "Password", "legacy-clear" } }));
 
     startOnce ([] (SettingsStore& store, CachedSettings&, TranslationState&) {
-        EXPECT_EQ (readProtectedPassword (store.properties()), "legacy-clear");
+        EXPECT_EQ (readablePassword (store.properties()), "legacy-clear");
         EXPECT_TRUE (storeProtectedPassword (store.properties(), "legacy-clear"));
     });
 
     EXPECT_FALSE (settingsFile.loadFileAsString().contains ("legacy-clear"));
     SettingsStore reopened (settingsFile);
-    EXPECT_EQ (readProtectedPassword (reopened.properties()), "legacy-clear");
+    EXPECT_EQ (readablePassword (reopened.properties()), "legacy-clear");
 }
 
 TEST_F (SettingsStoreTest, CataloguesAndTransportTakeTheirValuesFromTheStore)

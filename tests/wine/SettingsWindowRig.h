@@ -60,6 +60,18 @@ inline void loadBidiLibrary()
     verbalynx::setBidiOwner (&entry);
 }
 
+// The six languages of the page checks, with what their layout must show.
+struct PageLanguage
+{
+    const char* name;
+    bool rightToLeft;
+};
+
+inline const PageLanguage pageLanguages[] = {
+    { "German", false }, { "English", false }, { "French", false },
+    { "Japanese", false }, { "Kiswahili", false }, { "Arabic", true },
+};
+
 class Rig : public verbalynx::SettingsWindowHost
 {
 public:
@@ -96,11 +108,8 @@ public:
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
         if (withArrow)
-            arrow = std::make_unique<InfoArrow> (nullptr, arrowBusy, [] (verbalynx::ScreenArea& work, verbalynx::ScreenArea& full)
-                                                 {
-                                                     full = { 0, 0, 1280, 1024 };
-                                                     work = { 0, 0, 1280, 984 };
-                                                 });
+            arrow = std::make_unique<InfoArrow> (nullptr, arrowBusy, []
+                                                 { return verbalynx::taskbarFromAreas ({ 0, 0, 1280, 984 }, { 0, 0, 1280, 1024 }); });
 
         const bool rtl = cached.uiLanguages->isInterfaceRightToLeft();
         window = std::make_unique<CTabbedComponent> (*this, 492, 300, rtl ? CTabbedComponent::TabsAtTopRightToLeft : 0);

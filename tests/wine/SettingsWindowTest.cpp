@@ -11,6 +11,7 @@
 
 using namespace verbalynx;
 using settingsrig::pump;
+using settingsrig::pageLanguages;
 using settingsrig::Rig;
 
 namespace
@@ -24,18 +25,6 @@ struct SettingsWindow : ::testing::Test
     static void SetUpTestSuite() { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
     static void TearDownTestSuite() { gui.reset(); }
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-};
-
-// The six languages of the page checks, with what their layout must show.
-struct PageLanguage
-{
-    const char* name;
-    bool rightToLeft;
-};
-
-const PageLanguage pageLanguages[] = {
-    { "German", false }, { "English", false }, { "French", false },
-    { "Japanese", false }, { "Kiswahili", false }, { "Arabic", true },
 };
 
 // Prepared settings: German to French, replace (with copy also set),
@@ -217,6 +206,34 @@ TEST_F (SettingsWindow, ListsHoldTheirItemsAndIds)
         }
 
         EXPECT_EQ (index, 53);
+    }
+}
+
+// The interface-language list shows a drop-down of its own: it must open
+// again after each closing.
+TEST_F (SettingsWindow, TheInterfaceLanguageListOpensEveryTime)
+{
+    Rig rig ("English");
+    auto& list = *rig.options().comboUILang;
+    auto* modal = juce::ModalComponentManager::getInstance();
+    const auto menuShowing = [&] { return modal->getNumModalComponents() > 0; };
+    const auto waitFor = [&] (auto state)
+    {
+        for (int i = 0; i < 400 && ! state(); ++i)
+            pump (25);
+
+        return state();
+    };
+
+    for (int opening = 1; opening <= 3; ++opening)
+    {
+        // Return on the focused list, as a click does, asks for the drop-down.
+        list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (waitFor (menuShowing)) << "opening " << opening;
+        // Closed without a choice, as a click outside does; the list must
+        // know that its drop-down is gone.
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (waitFor ([&] { return ! menuShowing() && ! list.isPopupActive(); })) << "opening " << opening;
     }
 }
 

@@ -5,10 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include <shellapi.h>
+
+#include "NativeWindowChecks.h"
 #include "ui/CSplashScreen.h"
 #include "ui/InfoArrow.h"
 
 using namespace verbalynx;
+using namespace nativewindow;
 
 // JUCE's own step of its message loop (the same one the program's loop runs).
 namespace juce
@@ -37,21 +41,26 @@ juce::Image card (int width, int height)
     return image;
 }
 
-RECT windowRect (const juce::Component& c)
-{
-    RECT r {};
-    GetWindowRect (static_cast<HWND> (c.getWindowHandle()), &r);
-    return r;
-}
-
 bool regionCutsCorners (const juce::Component& c)
 {
+    const RECT r = boundsOf (c);
     HRGN region = CreateRectRgn (0, 0, 0, 0);
     const int type = GetWindowRgn (static_cast<HWND> (c.getWindowHandle()), region);
     const bool cut = type == COMPLEXREGION && ! PtInRegion (region, 0, 0)
-                     && PtInRegion (region, c.getWidth() / 2, c.getHeight() / 2);
+                     && PtInRegion (region, widthOf (r) / 2, heightOf (r) / 2);
     DeleteObject (region);
     return cut;
+}
+
+// The region reaches every edge of the native window, whatever its scale.
+void expectRegionBoxIsTheWindow (const juce::Component& c)
+{
+    const RECT r = boundsOf (c);
+    const RECT box = regionBoxOf (c);
+    EXPECT_EQ (box.left, 0);
+    EXPECT_EQ (box.top, 0);
+    EXPECT_EQ (box.right, widthOf (r));
+    EXPECT_EQ (box.bottom, heightOf (r));
 }
 
 // The dark pixels of the window's own painting in a band of rows, away from
@@ -83,21 +92,45 @@ struct SplashWindows : ::testing::Test
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 
-// Work and full areas of a 1280 x 1024 screen with a taskbar on one side.
+// The main monitor (logical pixels) with a taskbar 40 wide on one side.
 struct TaskbarSide
 {
     const char* name;
-    ScreenArea work;
+    TaskbarEdge edge;
     int angle;
 };
 
-const ScreenArea fullScreen { 0, 0, 1280, 1024 };
 const TaskbarSide sides[] = {
-    { "bottom", { 0, 0, 1280, 984 }, 0 },
-    { "top", { 0, 40, 1280, 984 }, 180 },
-    { "left", { 60, 0, 1220, 1024 }, -90 },
-    { "right", { 0, 0, 1220, 1024 }, 90 },
+    { "bottom", TaskbarEdge::bottom, 0 },
+    { "top", TaskbarEdge::top, 180 },
+    { "left", TaskbarEdge::left, -90 },
+    { "right", TaskbarEdge::right, 90 },
 };
+
+ScreenArea mainMonitor()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto r = display != nullptr ? display->totalArea : juce::Rectangle<int> (0, 0, 1280, 1024);
+    return { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+Taskbar taskbarAt (TaskbarEdge edge, int thickness = 40)
+{
+    const auto m = mainMonitor();
+    Taskbar t;
+    t.edge = edge;
+    t.monitor = m;
+
+    switch (edge)
+    {
+        case TaskbarEdge::bottom: t.bounds = { m.left, m.bottom() - thickness, m.width, thickness }; break;
+        case TaskbarEdge::top:    t.bounds = { m.left, m.top, m.width, thickness }; break;
+        case TaskbarEdge::left:   t.bounds = { m.left, m.top, thickness, m.height }; break;
+        case TaskbarEdge::right:  t.bounds = { m.right() - thickness, m.top, thickness, m.height }; break;
+    }
+
+    return t;
+}
 } // namespace
 
 TEST_F (SplashWindows, PositionedShowPreparesAHiddenShapedWindow)
@@ -111,7 +144,9 @@ TEST_F (SplashWindows, PositionedShowPreparesAHiddenShapedWindow)
     EXPECT_TRUE (splash->isAlwaysOnTop());
     EXPECT_EQ (splash->getName(), "ArrowInfoDesktop");
     EXPECT_EQ (splash->getBounds(), juce::Rectangle<int> (100, 120, 80, 60));
+    EXPECT_EQ (widthOf (boundsOf (*splash)), physical (80));
     EXPECT_TRUE (regionCutsCorners (*splash));
+    expectRegionBoxIsTheWindow (*splash);
 
     // Only a deletion request ends it, within a timer period or two.
     pump (200);
@@ -135,9 +170,9 @@ TEST_F (SplashWindows, ToolkitShowCentresAVisibleWindowWithItsTextAboveTheBottom
     auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE (display, nullptr);
     EXPECT_EQ (splash->getBounds(), display->userArea.withSizeKeepingCentre (440, 260));
-    const RECT r = windowRect (*splash);
-    EXPECT_EQ (r.right - r.left, 440);
+    EXPECT_EQ (widthOf (boundsOf (*splash)), physical (440));
     EXPECT_TRUE (regionCutsCorners (*splash));
+    expectRegionBoxIsTheWindow (*splash);
 
     // The text sits on a base line 60 above the bottom, centred: ink in the
     // band just above the base line, none below it down to the edge.
@@ -160,7 +195,8 @@ TEST_F (SplashWindows, ArrowIsPreparedHiddenAndTurnedForEachTaskbarSide)
     {
         SCOPED_TRACE (side.name);
         bool busy = true;
-        InfoArrow arrow (nullptr, busy, [&] (ScreenArea& work, ScreenArea& full) { work = side.work; full = fullScreen; });
+        const auto taskbar = taskbarAt (side.edge);
+        InfoArrow arrow (nullptr, busy, [&] { return taskbar; });
 
         EXPECT_FALSE (busy);
         // The shipped arrow, trimmed to its opaque area.
@@ -173,9 +209,11 @@ TEST_F (SplashWindows, ArrowIsPreparedHiddenAndTurnedForEachTaskbarSide)
         EXPECT_FALSE (splash->isVisible());
         EXPECT_EQ (splash->getName(), InfoArrow::windowTitle);
 
-        const auto expected = placeArrow (side.work, fullScreen, 179, 338);
+        const auto expected = placeArrow (taskbar, 179, 338);
         const bool quarter = side.angle == 90 || side.angle == -90;
         EXPECT_EQ (splash->getBounds(), juce::Rectangle<int> (expected.left, expected.top, quarter ? 338 : 179, quarter ? 179 : 338));
+        EXPECT_EQ (widthOf (boundsOf (*splash)), physical (quarter ? 338 : 179));
+        expectRegionBoxIsTheWindow (*splash);
 
         // The window shows the arrow turned pixel by pixel.
         const auto& shown = splash->getImage();
@@ -195,33 +233,69 @@ TEST_F (SplashWindows, ArrowIsPreparedHiddenAndTurnedForEachTaskbarSide)
     }
 }
 
-TEST_F (SplashWindows, ArrowKeepsItsWindowForTheSameSideAndRebuildsItForANewOne)
+TEST_F (SplashWindows, ArrowKeepsItsWindowOnlyWhileTheTaskbarStaysWhereItIs)
 {
-    ScreenArea work = sides[0].work;
+    Taskbar taskbar = taskbarAt (TaskbarEdge::bottom);
     bool busy = false;
-    InfoArrow arrow (nullptr, busy, [&] (ScreenArea& w, ScreenArea& full) { w = work; full = fullScreen; });
+    InfoArrow arrow (nullptr, busy, [&] { return taskbar; });
     juce::Component::SafePointer<CSplashScreen> first (arrow.getSplash());
+    ASSERT_NE (first.getComponent(), nullptr);
 
-    // A taller taskbar at the bottom: same side, the prepared window stays.
-    work.height = 900;
+    // Nothing moved: the prepared window stays.
     arrow.update();
     EXPECT_EQ (arrow.getSplash(), first.getComponent());
-    EXPECT_EQ (first->getY(), 984 - 338);
 
-    // The taskbar moved to the left: a new window, turned; the old one goes.
-    work = sides[2].work;
+    // A taller taskbar at the bottom (two rows, another resolution): the
+    // same side, but the arrow moves with its edge, in a new window.
+    taskbar = taskbarAt (TaskbarEdge::bottom, 80);
     arrow.update();
     pump (200);
     EXPECT_EQ (first.getComponent(), nullptr);
     ASSERT_NE (arrow.getSplash(), nullptr);
+    EXPECT_EQ (arrow.getSplash()->getBottom(), taskbar.bounds.top);
+    juce::Component::SafePointer<CSplashScreen> second (arrow.getSplash());
+
+    // The taskbar moved to the left: a new window, turned; the old one goes.
+    taskbar = taskbarAt (TaskbarEdge::left);
+    arrow.update();
+    pump (200);
+    EXPECT_EQ (second.getComponent(), nullptr);
+    ASSERT_NE (arrow.getSplash(), nullptr);
     EXPECT_EQ (arrow.getAngle(), -90);
     EXPECT_EQ (arrow.getSplash()->getWidth(), 338);
+    EXPECT_EQ (arrow.getSplash()->getX(), taskbar.bounds.right());
+}
+
+// The arrow the program prepares: where the shell says the taskbar is
+// (Wine reports an auto-hidden one along the bottom), its tip on the
+// taskbar's inner edge at the tray's end, in the system's real pixels.
+TEST_F (SplashWindows, ArrowTipTouchesTheTaskbarTheShellReports)
+{
+    APPBARDATA data {};
+    data.cbSize = sizeof (data);
+    ASSERT_NE (SHAppBarMessage (ABM_GETTASKBARPOS, &data), 0u);
+    ASSERT_EQ (data.uEdge, static_cast<UINT> (ABE_BOTTOM)) << "the checks below are for a taskbar at the bottom";
+
+    bool busy = false;
+    InfoArrow arrow (nullptr, busy);
+    auto* splash = arrow.getSplash();
+    ASSERT_NE (splash, nullptr);
+    EXPECT_EQ (arrow.getAngle(), 0);
+
+    // The picture points down, its tip in the middle of its bottom edge.
+    const RECT r = boundsOf (*splash);
+    EXPECT_NEAR (r.bottom, data.rc.top, 1);
+    // The right end of the taskbar is the tray's: the tip is 190 - 179 / 2
+    // logical pixels left of it.
+    EXPECT_NEAR ((r.left + r.right) / 2, data.rc.right - physical (190) + physical (179) / 2, 2);
+    EXPECT_LE (r.right, data.rc.right);
+    expectRegionBoxIsTheWindow (*splash);
 }
 
 TEST_F (SplashWindows, BlinkShowsTheArrowForAMomentWhileBusy)
 {
     bool busy = false;
-    InfoArrow arrow (nullptr, busy, [] (ScreenArea& work, ScreenArea& full) { work = sides[0].work; full = fullScreen; });
+    InfoArrow arrow (nullptr, busy, [] { return taskbarAt (TaskbarEdge::bottom); });
     auto* splash = arrow.getSplash();
     ASSERT_NE (splash, nullptr);
 

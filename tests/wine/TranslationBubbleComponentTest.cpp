@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "NativeWindowChecks.h"
 #include "ui/TranslationBubbleComponent.h"
+
+using nativewindow::physical;
 
 // JUCE's own step of its message loop (the same one the program's loop runs).
 namespace juce
@@ -88,6 +91,27 @@ RECT windowRect (const juce::Component& c)
     RECT r {};
     GetWindowRect (static_cast<HWND> (c.getWindowHandle()), &r);
     return r;
+}
+
+// The frame's region spans the native window (its box is the window) and
+// cuts its rounded corners.
+void expectShapedAcrossTheWholeWindow (const juce::Component& c)
+{
+    const RECT r = windowRect (c);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const RECT box = nativewindow::regionBoxOf (c);
+    EXPECT_EQ (box.left, 0);
+    EXPECT_EQ (box.top, 0);
+    EXPECT_EQ (box.right, w);
+    EXPECT_EQ (box.bottom, h);
+
+    HRGN region = CreateRectRgn (0, 0, 0, 0);
+    ASSERT_EQ (GetWindowRgn (static_cast<HWND> (c.getWindowHandle()), region), COMPLEXREGION);
+    EXPECT_FALSE (PtInRegion (region, 0, 0));
+    EXPECT_FALSE (PtInRegion (region, w - 1, h - 1));
+    EXPECT_TRUE (PtInRegion (region, w / 2, h / 2));
+    EXPECT_TRUE (PtInRegion (region, w / 2, 0));
+    DeleteObject (region);
 }
 
 RECT workArea()
@@ -201,10 +225,11 @@ TEST_F (TranslationBubble, ShownBelowRightOfThePointerWithTheDetectedLanguage)
     EXPECT_TRUE (owner.bubbleShown);
     EXPECT_TRUE (bubble->isAlwaysOnTop());
     EXPECT_EQ (bubble->getScreenPosition(), juce::Point<int> (209, 171));
+    // The native window in the system's pixels (scaled on a scaled screen).
     const RECT r = windowRect (*bubble);
-    EXPECT_EQ (r.left, 209);
-    EXPECT_EQ (r.top, 171);
-    EXPECT_EQ (r.right - r.left, bubble->getWidth());
+    EXPECT_NEAR (r.left, physical (209), 1);
+    EXPECT_NEAR (r.top, physical (171), 1);
+    EXPECT_NEAR (r.right - r.left, physical (bubble->getWidth()), 1);
     EXPECT_EQ (bubble->getWidth() % 2, 0);
     EXPECT_EQ (bubble->getHeight() % 2, 0);
     // At least the label's minimum width of 200 plus the frame.
@@ -219,15 +244,9 @@ TEST_F (TranslationBubble, ShownBelowRightOfThePointerWithTheDetectedLanguage)
     EXPECT_NEAR (label->getBounds().getCentreX(), bubble->getWidth() / 2, 1);
     EXPECT_EQ (label->getBottom(), bubble->getHeight() - 12);
 
-    // The window's region is the frame's opaque area: the rounded corners are cut.
-    const auto hwnd = static_cast<HWND> (bubble->getWindowHandle());
-    HRGN region = CreateRectRgn (0, 0, 0, 0);
-    ASSERT_EQ (GetWindowRgn (hwnd, region), COMPLEXREGION);
-    EXPECT_FALSE (PtInRegion (region, 0, 0));
-    EXPECT_FALSE (PtInRegion (region, bubble->getWidth() - 1, bubble->getHeight() - 1));
-    EXPECT_TRUE (PtInRegion (region, bubble->getWidth() / 2, bubble->getHeight() / 2));
-    EXPECT_TRUE (PtInRegion (region, bubble->getWidth() / 2, 0));
-    DeleteObject (region);
+    // The window's region is the frame's opaque area over the whole window:
+    // the rounded corners are cut.
+    expectShapedAcrossTheWholeWindow (*bubble);
 }
 
 TEST_F (TranslationBubble, WithoutADetectedLanguageThereIsNoLabelAndNoSpaceForIt)
@@ -249,17 +268,68 @@ TEST_F (TranslationBubble, WithoutADetectedLanguageThereIsNoLabelAndNoSpaceForIt
 
 TEST_F (TranslationBubble, StaysInsideTheWorkAreaAtItsRightAndBottomEdges)
 {
-    RECT work {};
-    ASSERT_TRUE (SystemParametersInfoW (SPI_GETWORKAREA, 0, &work, 0));
+    const RECT work = workArea();
+    const auto logicalWork = nativewindow::logicalWorkArea();
     auto bubble = makeBubble();
 
-    bubble->showResult (work.right - 5, 150, "Hello world", "de", true);
-    EXPECT_EQ (windowRect (*bubble).right, work.right);
-    EXPECT_EQ (windowRect (*bubble).top, 171);
+    bubble->showResult (logicalWork.getRight() - 5, 150, "Hello world", "de", true);
+    EXPECT_NEAR (windowRect (*bubble).right, work.right, 1);
+    EXPECT_NEAR (windowRect (*bubble).top, physical (171), 1);
+    expectInside (windowRect (*bubble), work);
 
-    bubble->showResult (200, work.bottom - 5, "Hello world", "de", true);
-    EXPECT_EQ (windowRect (*bubble).left, 209);
-    EXPECT_EQ (windowRect (*bubble).bottom, work.bottom);
+    bubble->showResult (200, logicalWork.getBottom() - 5, "Hello world", "de", true);
+    EXPECT_NEAR (windowRect (*bubble).left, physical (209), 1);
+    EXPECT_NEAR (windowRect (*bubble).bottom, work.bottom, 1);
+    expectInside (windowRect (*bubble), work);
+}
+
+// With the system's own pointer, wherever it is on the screen: the bubble
+// opens below right of it, or as close as the work area allows, and always
+// wholly inside the work area.
+TEST_F (TranslationBubble, OpensNextToTheRealPointerInsideTheWorkArea)
+{
+    const RECT work = workArea();
+    const struct
+    {
+        const char* where;
+        int x, y;            // physical pixels, as the system's pointer moves
+        bool rightOfIt;      // else against the work area's right edge
+        bool belowIt;        // else against its bottom edge
+    } pointers[] = {
+        { "middle", (work.left + work.right) / 2 - 200, (work.top + work.bottom) / 2 - 100, true, true },
+        { "top left", work.left + 3, work.top + 3, true, true },
+        { "right edge", work.right - 4, (work.top + work.bottom) / 2 - 100, false, true },
+        { "bottom edge", (work.left + work.right) / 2 - 200, work.bottom - 4, true, false },
+        { "bottom right corner", work.right - 2, work.bottom - 2, false, false },
+    };
+
+    auto bubble = makeBubble();
+
+    for (const auto& p : pointers)
+    {
+        SCOPED_TRACE (p.where);
+        SetCursorPos (p.x, p.y);
+        pump (50);
+        const auto pointer = TranslationBubbleComponent::pointerPosition();
+        bubble->showResult (pointer.x, pointer.y, "Hello world, this is a translation.", "en", true);
+        pump (50);
+
+        const RECT r = windowRect (*bubble);
+        expectInside (r, work);
+        expectShapedAcrossTheWholeWindow (*bubble);
+
+        // 9 right of and 21 below the pointer (logical pixels), or pushed
+        // back against the edge it would cross.
+        if (p.rightOfIt)
+            EXPECT_NEAR (r.left, p.x + physical (9), 2);
+        else
+            EXPECT_NEAR (r.right, work.right, 1);
+
+        if (p.belowIt)
+            EXPECT_NEAR (r.top, p.y + physical (21), 2);
+        else
+            EXPECT_NEAR (r.bottom, work.bottom, 1);
+    }
 }
 
 TEST_F (TranslationBubble, EscapeHidesItAndOtherKeysDoNot)
@@ -409,7 +479,7 @@ TEST_F (TranslationBubble, AHugeTextStaysOnTheScreenAndScrolls)
 
     // The wheel over the text scrolls it; the bubble itself stays put.
     const auto before = bubble->getScreenPosition();
-    const auto over = viewport->getScreenBounds().getCentre();
+    const auto over = physical (viewport->getScreenBounds().getCentre());
     SetCursorPos (over.x, over.y);
     pump (100);
     for (int i = 0; i < 3; ++i)
@@ -436,7 +506,7 @@ TEST_F (TranslationBubble, ALongWordWrapsInsteadOfWideningTheBubble)
     auto bubble = makeBubble();
     const juce::String word = juce::String::repeatedString ("abcdefg", 500);   // 3,500 letters
 
-    for (const int x : { 200, static_cast<int> (work.right) - 20 })
+    for (const int x : { 200, nativewindow::logicalWorkArea().getRight() - 20 })
     {
         bubble->showResult (x, 150, word, "", true);
         expectInside (windowRect (*bubble), work);

@@ -1,5 +1,6 @@
 #include "app/ServiceApp.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <set>
@@ -26,6 +27,8 @@ const std::string kPairsPath = "/ajax/services/language/pairs";
 const std::string kDictionaryPath = "/dictionary";
 const std::string kCheckVersionPath = "/update/checkVersion.php";
 const std::string kDownloadPath = "/update/download.php";
+const std::string kHealthPath = "/health";
+const int kReleaseCheckMs = 1000;
 const char* kFastLane = "fast";
 
 HttpResponse envelope(int status, std::string body) {
@@ -67,6 +70,34 @@ bool splitPair(const std::string& pair, std::string& source, std::string& target
     return !target.empty() && source.size() <= 16 && target.size() <= 16;
 }
 
+// True when the text has something besides white space and control
+// characters (spaces of every width, zero-width space and BOM included).
+bool hasVisibleText(const std::string& text) {
+    static const char* const kInvisible[] = {
+        "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+        "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF",
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c == 0x7F) {
+            ++i;
+            continue;
+        }
+        // U+2000 to U+200B: the typographic spaces and the zero-width space.
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(text[i + 2]) <= 0x8B) {
+            i += 3;
+            continue;
+        }
+        size_t skip = 0;
+        for (const char* space : kInvisible)
+            if (text.compare(i, std::strlen(space), space) == 0) skip = std::strlen(space);
+        if (skip == 0) return true;
+        i += skip;
+    }
+    return false;
+}
+
 size_t openDescriptors() {
     size_t count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
@@ -77,25 +108,12 @@ size_t openDescriptors() {
 }
 }  // namespace
 
-// One request's answer: logs it and hands it to the server.
+// One request's answer, handed to the server (which logs the path, never
+// the query: it carries the key and the user's text).
 struct ServiceApp::Reply {
     std::shared_ptr<Responder> responder;
-    std::string method;
-    std::string path;
-    std::chrono::steady_clock::time_point began;
-    bool log = true;
 
-    void send(HttpResponse response) const {
-        if (log) {
-            auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - began)
-                          .count();
-            // The path only: the query carries the key and the user's text.
-            VLX_INFO("%s %s %d %lldus", method.c_str(), HttpServer::loggablePath(path).c_str(),
-                     response.status, static_cast<long long>(us));
-        }
-        responder->respond(std::move(response));
-    }
+    void send(HttpResponse response) const { responder->respond(std::move(response)); }
 };
 
 struct ServiceApp::TranslationJob {
@@ -109,6 +127,7 @@ ServiceApp::ServiceApp(ServiceConfig config) : config_(std::move(config)) {}
 
 ServiceApp::~ServiceApp() {
     if (server_) server_->stop();
+    if (releases_) releases_->stop();
     if (fastLane_) fastLane_->stop();
     if (translationLanes_) translationLanes_->stop();
     if (apertium_) apertium_->stopAll();
@@ -141,6 +160,11 @@ bool ServiceApp::start(std::string& error) {
         error = "release: " + error;
         return false;
     }
+    // A release folder that is not valid yet (still being copied) is no
+    // reason to withhold translation: the watcher logs why and publishes it
+    // once it is valid.
+    releases_ = std::make_unique<ReleaseWatcher>(*release_, kReleaseCheckMs);
+    releases_->start();
     libre_ = std::make_unique<LibreTranslateClient>(config_.libreTranslate, config_.libreTranslateKey,
                                                     config_.libreTranslateTimeoutMs);
     if (!libre_->validate(error)) return false;
@@ -181,6 +205,8 @@ bool ServiceApp::start(std::string& error) {
     http.headerTimeoutMs = config_.headerTimeoutMs;
     http.idleTimeoutMs = config_.idleTimeoutMs;
     http.maxConnections = connectionCap();
+    http.stopGraceMs = config_.stopGraceMs;
+    http.logRequests = config_.logRequests;
     server_ = std::make_unique<HttpServer>(
         http, [this](const HttpRequest& r, std::shared_ptr<Responder> responder) {
             handle(r, std::move(responder));
@@ -204,7 +230,8 @@ void ServiceApp::run() {
         std::unique_lock<std::mutex> lock(runMutex_);
         runCv_.wait(lock, [this] { return stopRequested_; });
     }
-    // Waiting requests get 503 first, then the workers finish what they run.
+    // Requests being answered finish (or get 503 after the grace time), then
+    // the workers finish what they run.
     server_->stop();
     fastLane_->stop();
     translationLanes_->stop();
@@ -219,8 +246,7 @@ void ServiceApp::stop() {
 }
 
 void ServiceApp::handle(const HttpRequest& request, std::shared_ptr<Responder> responder) {
-    Reply reply{std::move(responder), request.method, request.path, std::chrono::steady_clock::now(),
-                config_.logRequests};
+    Reply reply{std::move(responder)};
     route(request, reply);
 }
 
@@ -230,16 +256,11 @@ void ServiceApp::route(const HttpRequest& request, Reply& reply) {
     if (path == kTranslatePath) return translate(request, reply);
     if (path == kPairsPath) return reply.send(pairs(request));
     if (path == kDictionaryPath) return dictionary(request, reply);
-    if (path == kCheckVersionPath) return inFastLane(reply, [this] { return checkVersion(); });
-    if (path == kDownloadPath) return inFastLane(reply, [this] { return download(); });
+    if (path == kCheckVersionPath) return reply.send(checkVersion());
+    if (path == kDownloadPath) return reply.send(download());
+    if (path == kHealthPath) return reply.send(health());
     if (isAjax(path)) return reply.send(envelopeError(404, "unknown endpoint"));
     reply.send(plain(404, "not found"));
-}
-
-void ServiceApp::inFastLane(Reply& reply, std::function<HttpResponse()> work) {
-    auto admission = fastLane_->submit(kFastLane, [reply, work] { reply.send(work()); });
-    if (admission != LaneScheduler::Admission::Queued)
-        reply.send(plain(503, "the service is busy, try again shortly"));
 }
 
 bool ServiceApp::keyMatches(const std::string& given) const {
@@ -271,7 +292,10 @@ HttpResponse ServiceApp::detect(const HttpRequest& request) {
     if (q->second.size() > config_.maxTextBytes)
         return envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
                                       " bytes");
+    if (!hasVisibleText(q->second)) return envelopeError(400, "the text is only white space");
     Detection d = detectLanguage(q->second);
+    // An answer without a language would be an empty success.
+    if (d.language.empty()) return envelopeError(400, "the language of the text could not be detected");
     return envelope(200, detectionEnvelope(d.language, d.reliable, d.confidence));
 }
 
@@ -283,6 +307,7 @@ void ServiceApp::translate(const HttpRequest& request, Reply& reply) {
     if (q->second.size() > config_.maxTextBytes)
         VLX_REPLY(envelopeError(413, "the text is longer than " + std::to_string(config_.maxTextBytes) +
                                          " bytes"));
+    if (!hasVisibleText(q->second)) VLX_REPLY(envelopeError(400, "the text is only white space"));
     std::string source, target;
     if (pair == params.end() || !splitPair(pair->second, source, target))
         VLX_REPLY(envelopeError(400, "langpair must be SOURCE|TARGET (SOURCE may be empty)"));
@@ -319,6 +344,11 @@ void ServiceApp::runStep(std::shared_ptr<TranslationJob> job, size_t index, bool
             TranslateResult result = step.engine->translate(step.source, step.target, job->text);
             switch (result.status) {
                 case TranslateStatus::Ok:
+                    if (result.text.empty()) {
+                        // Text went in; an empty answer would pass for a translation.
+                        result.error = "the engine gave an empty translation";
+                        break;
+                    }
                     if (index + 1 < job->steps.size()) {
                         job->text = std::move(result.text);
                         return runStep(job, index + 1, true);
@@ -402,25 +432,29 @@ HttpResponse ServiceApp::lookUp(FreeDictDictionary& dictionary, const std::strin
 }
 
 HttpResponse ServiceApp::checkVersion() {
-    std::string error;
-    auto release = release_->current(error);
-    if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
+    auto release = releases_->current();
     if (!release) return plain(503, "no release is available");
-    std::string answer = "v=" + release->version + ",MD5=" + release->md5;
-    if (!release->signature.empty()) answer += ",SIG=" + release->signature;
-    return plain(200, answer);
+    return plain(200, checkAnswer(*release));
 }
 
 HttpResponse ServiceApp::download() {
-    std::string error;
-    auto release = release_->current(error);
-    if (!error.empty()) VLX_ERROR("release: %s", error.c_str());
+    auto release = releases_->current();
     if (!release) return plain(503, "no release is available");
     HttpResponse r;
     r.contentType = "application/octet-stream";
     // Served from the release's own bytes, which live as long as the answer.
     r.sharedBody = std::shared_ptr<const std::string>(release, &release->bytes);
     return r;
+}
+
+// For balancers and monitors: answers at once from flags, 200 while
+// translation works, 503 while stopping or when a preloaded direction is
+// down and could not be started again.
+HttpResponse ServiceApp::health() {
+    if (server_->stopping()) return plain(503, "stopping");
+    std::string down = apertium_->unavailableDirection();
+    if (!down.empty()) return plain(503, "translation unavailable: " + down + " is not running");
+    return plain(200, "ok");
 }
 
 }  // namespace vlx

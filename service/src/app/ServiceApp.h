@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/ReleaseWatcher.h"
 #include "config/ServiceConfig.h"
 #include "dictionary/FreeDictDictionary.h"
 #include "engines/ApertiumPool.h"
@@ -21,9 +22,9 @@ namespace vlx {
 //
 // Where a request is answered:
 // - on the HTTP event thread at once: detection, the pair list, every
-//   refusal, and dictionary lookups in a dictionary that is loaded;
-// - in the fast lane (its own workers): dictionary loads and the update
-//   check and download, which may read files;
+//   refusal, dictionary lookups in a dictionary that is loaded, the health
+//   check, and the update check and download (from the release in memory);
+// - in the fast lane (its own workers): dictionary loads, which read files;
 // - in the lane of its translation direction: translations, one at a time
 //   per direction, so a slow or stopped direction holds only its own lane.
 // A full lane answers 503 at once.
@@ -40,6 +41,8 @@ public:
 
     ApertiumPool& apertium() { return *apertium_; }
     LaneScheduler& translationLanes() { return *translationLanes_; }
+    // Reads the release folder now instead of at the next tick.
+    void refreshRelease() { releases_->refresh(); }
 
     struct Reply;
     void handle(const HttpRequest& request, std::shared_ptr<Responder> responder);
@@ -54,9 +57,9 @@ private:
     HttpResponse pairs(const HttpRequest& request);
     void dictionary(const HttpRequest& request, Reply& reply);
     HttpResponse lookUp(FreeDictDictionary& dictionary, const std::string& word);
-    void inFastLane(Reply& reply, std::function<HttpResponse()> work);
     HttpResponse checkVersion();
     HttpResponse download();
+    HttpResponse health();
     bool keyMatches(const std::string& given) const;
     size_t connectionCap();
 
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<TranslatorRouter> router_;
     std::unique_ptr<FreeDictLibrary> dictionaries_;
     std::unique_ptr<ReleaseStore> release_;
+    std::unique_ptr<ReleaseWatcher> releases_;
     std::unique_ptr<LaneScheduler> fastLane_;
     std::unique_ptr<LaneScheduler> translationLanes_;
     std::unique_ptr<HttpServer> server_;

@@ -130,6 +130,9 @@ bool applySetting(ServiceConfig& c, const std::string& rawName, const std::strin
     } else if (name == "max_connections") {
         if (!number(1, 100000)) return false;
         c.maxConnections = static_cast<size_t>(n);
+    } else if (name == "stop_grace_ms") {
+        if (!number(0, 600000)) return false;
+        c.stopGraceMs = static_cast<int>(n);
     } else if (name == "log_requests") {
         if (!parseBool(value, c.logRequests)) return error = "log_requests must be true or false", false;
     } else if (name == "apertium_modes") {
@@ -251,6 +254,7 @@ endpoints for the Verbalynx client.
 
 Usage: verbalynx-service [--config FILE] [--NAME VALUE | --NAME=VALUE]...
        verbalynx-service release-key SECRET_KEY_FILE
+       verbalynx-service release-key --from-seed OLD_SEED_FILE SECRET_KEY_FILE
        verbalynx-service sign-release --secret-key SECRET_KEY_FILE RELEASE_DIR
 
 Every setting can be given in the config file as "name = value" or as a flag
@@ -279,6 +283,8 @@ Every setting can be given in the config file as "name = value" or as a flag
                               in whole seconds (default 5000)
   --max-connections N         open connections at most (default 1024)
   --log-requests BOOL         one log line per request (default true)
+  --stop-grace-ms N           on SIGTERM, time for requests being answered to
+                              finish before they get 503 (default 10000)
   --apertium-modes DIR        Apertium mode files (default /usr/share/apertium/modes)
   --apertium-preload LIST     directions started at once, e.g. eng-spa,spa-eng
   --apertium-memory-mib N     memory budget of on-demand pipelines (default 1024)
@@ -288,9 +294,10 @@ Every setting can be given in the config file as "name = value" or as a flag
   --freedict-dir DIR          FreeDict dictionaries (default /usr/share/dictd)
   --freedict-preload LIST     dictionaries loaded at once, e.g. eng-deu,deu-eng
   --release-dir DIR           update release folder holding VERSION,
-                              Verbalynx.exe and Verbalynx.exe.sig (default:
-                              none, announce --current-version with an
-                              empty download)
+                              Verbalynx.exe, Verbalynx.exe.statement and
+                              Verbalynx.exe.sig (default: none, announce
+                              --current-version with an empty download, as
+                              also while the folder is not valid)
   --release-public-key KEY    public release key (base64); a release is
                               published only with a valid signature by it
   --current-version V         version announced without a release (default 1.74)

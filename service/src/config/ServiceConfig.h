@@ -28,6 +28,7 @@ struct ServiceConfig {
     int idleTimeoutMs = 5000;
     size_t maxConnections = 1024;
     bool logRequests = true;
+    int stopGraceMs = 10000;  // after SIGTERM, time for requests being answered to finish
 
     std::string apertiumModes = "/usr/share/apertium/modes";
     std::vector<std::string> apertiumPreload = {"eng-spa", "spa-eng"};

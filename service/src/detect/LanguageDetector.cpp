@@ -14,9 +14,14 @@ const size_t kMinReliableWords = 4;
 const int kMinReliableTextBytes = 24;  // letters only, as CLD2 counts them
 }  // namespace
 
-Detection detectLanguage(const std::string& utf8Text) {
+Detection detectLanguage(const std::string& text) {
     Detection result;
-    if (utf8Text.empty()) return result;
+    if (text.empty()) return result;
+    // Control characters (a NUL too) would end CLD2's scan early; the client
+    // turns them into spaces before it sends a text, and so does this.
+    std::string utf8Text = text;
+    for (char& c : utf8Text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     CLD2::CLDHints hints = {nullptr, nullptr, CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
     CLD2::Language top3[3];
     int percent3[3] = {0, 0, 0};

@@ -1,5 +1,7 @@
 #include "engines/ApertiumPipeline.h"
 
+#include "engines/ApertiumTextFormat.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -102,6 +104,12 @@ bool parseModeCommand(const std::string& command, std::vector<StageCommand>& sta
     }
     endToken();
     if (!current.empty()) stages.push_back(current);
+    // Some modes fix lt-proc's generation to "-g", which marks unknown words;
+    // the answer must carry the text without those marks whatever the mode says.
+    for (auto& stage : stages)
+        if (stage[0] == "lt-proc")
+            for (auto& argument : stage)
+                if (argument == "-g" || argument == "--generation") argument = "-n";
     if (stages.empty()) {
         error = "empty mode command";
         return false;
@@ -136,49 +144,6 @@ bool captureOutput(const StageCommand& argv, std::string& output, std::string& e
     }
     close(fds[0]);
     return ok;
-}
-
-std::string escapeForApertium(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            out.push_back(' ');
-            continue;
-        }
-        if (std::strchr("[]{}^$/\\@<>", c) != nullptr) out.push_back('\\');
-        out.push_back(static_cast<char>(c));
-    }
-    return out;
-}
-
-std::string unformatApertiumOutput(const std::string& output) {
-    std::string out;
-    out.reserve(output.size());
-    for (size_t i = 0; i < output.size(); ++i) {
-        char c = output[i];
-        if (c == '\\' && i + 1 < output.size()) {
-            out.push_back(output[++i]);
-        } else if (c == '[') {
-            // A format blank; ours only carry the flush line feed. Wordbound
-            // blanks "[[...]]" are skipped whole.
-            int depth = 0;
-            for (; i < output.size(); ++i) {
-                if (output[i] == '\\') {
-                    ++i;
-                    continue;
-                }
-                if (output[i] == '[') ++depth;
-                if (output[i] == ']' && --depth == 0) break;
-            }
-        } else {
-            out.push_back(c);
-        }
-    }
-    size_t end = out.find_last_not_of(" \t\r\n");
-    out.erase(end == std::string::npos ? 0 : end + 1);
-    size_t begin = out.find_first_not_of(" \t\r\n");
-    return begin == std::string::npos ? std::string() : out.substr(begin);
 }
 
 ApertiumPipeline::ApertiumPipeline(std::vector<StageCommand> stages, int timeoutMs)
@@ -253,7 +218,7 @@ bool ApertiumPipeline::alive() {
 }
 
 bool ApertiumPipeline::translate(const std::string& text, std::string& translation,
-                                 std::string& error) {
+                                 std::string& error, int timeoutMs) {
     if (toFirst_ < 0 || fromLast_ < 0) {
         error = "pipeline not running";
         return false;
@@ -262,11 +227,10 @@ bool ApertiumPipeline::translate(const std::string& text, std::string& translati
     // blanks through unchanged, so it comes back last only when every stage
     // has handled the whole text.
     std::string endMark = "[vlx" + std::to_string(++sequence_) + "\n]";
-    std::string input = escapeForApertium(text);
-    input += "[]" + endMark;
+    std::string input = deformatText(text) + endMark;
     input.push_back('\0');
 
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : timeoutMs_);
     size_t written = 0;
     std::string output;
     output.swap(pending_);
@@ -325,7 +289,11 @@ bool ApertiumPipeline::translate(const std::string& text, std::string& translati
         stop();
         return false;
     }
-    translation = unformatApertiumOutput(output);
+    output.resize(end + 1 - endMark.size());
+    translation = reformatText(output);
+    size_t last = translation.find_last_not_of(" \t\r\n");
+    translation.erase(last == std::string::npos ? 0 : last + 1);
+    translation.erase(0, translation.find_first_not_of(" \t\r\n"));
     return true;
 }
 

@@ -8,20 +8,16 @@ namespace vlx {
 using StageCommand = std::vector<std::string>;
 
 // Parses the output of `apertium-wblank-mode -z` (stages joined by "|",
-// arguments in single quotes) into argument vectors. "$1" becomes "-n" so
-// unknown words come out unmarked, "$2" (tagger option) is dropped. Anything
-// else that a shell would interpret is refused: these stages never see a shell.
+// arguments in single quotes) into argument vectors. Every generation stage
+// runs with "-n" so unknown words come out unmarked: "$1" (where the mode
+// leaves the choice to the caller) and a fixed "-g" of lt-proc alike. "$2"
+// (tagger option) is dropped. Anything else that a shell would interpret is
+// refused: these stages never see a shell.
 bool parseModeCommand(const std::string& command, std::vector<StageCommand>& stages,
                       std::string& error);
 
 // Runs a program without a shell and returns its standard output.
 bool captureOutput(const StageCommand& argv, std::string& output, std::string& error);
-
-// Apertium's escaping for plain text: a backslash before each of []{}^$/\@<>.
-// Control characters become spaces (NUL is the pipeline's flush marker).
-std::string escapeForApertium(const std::string& text);
-// Undoes the escaping of the output and drops format blanks ("[...]").
-std::string unformatApertiumOutput(const std::string& output);
 
 // One resident translation pipeline: every stage is its own process, joined
 // by pipes, in null-flush mode. A text goes in followed by a NUL and its
@@ -41,7 +37,8 @@ public:
     // still running afterwards: a stage that dies makes the later ones flush
     // what they hold, which must not pass for a translation. On failure the
     // pipeline is stopped and must be replaced.
-    bool translate(const std::string& text, std::string& translation, std::string& error);
+    // timeoutMs overrides the pipeline's time-out for this text (0: keep it).
+    bool translate(const std::string& text, std::string& translation, std::string& error, int timeoutMs = 0);
     void stop();
 
     size_t residentBytes() const;

@@ -1,7 +1,9 @@
 #include "engines/ApertiumPool.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include "engines/SerbianScript.h"
 #include "protocol/LanguageCodes.h"
 #include "util/Log.h"
 
@@ -65,16 +67,30 @@ void ApertiumPool::reapIdle() {
         std::lock_guard<std::mutex> lock(mutex_);
         slots.assign(slots_.begin(), slots_.end());
     }
+    std::string down;
     for (auto& entry : slots) {
+        // A slot that is busy is translating, which is as alive as it gets.
         std::unique_lock<std::mutex> lock(entry.second->mutex, std::try_to_lock);
-        if (!lock.owns_lock() || !entry.second->pipeline || entry.second->pipeline->alive()) continue;
-        VLX_WARN("apertium: a stage of %s ended while idle; stopping it", entry.first.c_str());
-        entry.second->pipeline.reset();  // kills and reaps every stage
-        if (!entry.second->pinned) continue;
+        if (!lock.owns_lock()) continue;
+        Slot& slot = *entry.second;
+        if (slot.pipeline && !slot.pipeline->alive()) {
+            VLX_WARN("apertium: a stage of %s ended while idle; stopping it", entry.first.c_str());
+            slot.pipeline.reset();  // kills and reaps every stage
+        }
+        if (!slot.pinned || slot.pipeline) continue;
         std::string error;
-        if (!startPipeline(entry.first, *entry.second, error))
+        if (!startPipeline(entry.first, slot, error)) {
             VLX_ERROR("apertium: restart failed: %s", error.c_str());
+            down = entry.first;
+        }
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    unavailable_ = down;
+}
+
+std::string ApertiumPool::unavailableDirection() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unavailable_;
 }
 
 void ApertiumPool::stopAll() {
@@ -112,14 +128,31 @@ std::shared_ptr<ApertiumPool::Slot> ApertiumPool::slotFor(const std::string& dir
     return slot;
 }
 
-bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::string& error) {
+namespace {
+bool modeStages(const std::string& modeFile, std::vector<StageCommand>& stages, std::string& error) {
     std::string command;
+    return captureOutput({"apertium-wblank-mode", "-z", modeFile}, command, error) &&
+           parseModeCommand(command, stages, error);
+}
+}  // namespace
+
+bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::string& error) {
     std::vector<StageCommand> stages;
-    std::string modeFile = options_.modesDir + "/" + direction + ".mode";
-    if (!captureOutput({"apertium-wblank-mode", "-z", modeFile}, command, error) ||
-        !parseModeCommand(command, stages, error)) {
+    if (!modeStages(options_.modesDir + "/" + direction + ".mode", stages, error)) {
         error = direction + ": " + error;
         return false;
+    }
+    // Serbo-Croatian is analysed in Latin letters. The engine's own script
+    // mode turns Serbian Cyrillic into them first; Latin text passes through.
+    ModeName name;
+    std::string scriptMode = options_.modesDir + "/Cyrl-Latn.mode";
+    if (parseModeName(direction, name) && name.source == "hbs" && access(scriptMode.c_str(), R_OK) == 0) {
+        std::vector<StageCommand> script;
+        if (!modeStages(scriptMode, script, error)) {
+            error = direction + ": Cyrl-Latn: " + error;
+            return false;
+        }
+        stages.insert(stages.begin(), script.begin(), script.end());
     }
     auto pipeline = std::make_unique<ApertiumPipeline>(std::move(stages), options_.timeoutMs);
     auto began = std::chrono::steady_clock::now();
@@ -127,11 +160,23 @@ bool ApertiumPool::startPipeline(const std::string& direction, Slot& slot, std::
         error = direction + ": " + error;
         return false;
     }
+    auto spawned = std::chrono::steady_clock::now();
+    // Stages load much of their data with the first text (seconds for some
+    // pairs): a pipeline counts as started once one came through, so the
+    // load does not count against a request's time-out and no client of a
+    // preloaded direction waits for it.
+    std::string first;
+    if (!pipeline->translate("1.", first, error, options_.startTimeoutMs)) {
+        error = direction + ": first text: " + error;
+        return false;
+    }
     slot.pipeline = std::move(pipeline);
     slot.lastUsed = std::chrono::steady_clock::now();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(slot.lastUsed - began).count();
-    VLX_INFO("apertium: started %s (%zu stages) in %lld ms", direction.c_str(),
-             slot.pipeline->pids().size(), static_cast<long long>(ms));
+    auto ms = [](auto from, auto to) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    VLX_INFO("apertium: started %s (%zu stages) in %lld ms, ready in %lld ms", direction.c_str(),
+             slot.pipeline->pids().size(), ms(began, spawned), ms(began, slot.lastUsed));
     return true;
 }
 
@@ -163,16 +208,15 @@ TranslateResult ApertiumPool::translate(const std::string& source, const std::st
         std::string error;
         if (slot->pipeline->translate(text, result.text, error)) {
             result.status = TranslateStatus::Ok;
+            // The engine writes Serbian in Latin letters; the client's "sr" is Cyrillic.
+            if (canonicalClientCode(target) == "sr") result.text = serbianLatinToCyrillic(result.text);
         } else {
+            // Answered at once; the next text (or, for a preloaded
+            // direction, the idle check within a second) starts it again.
             result.status = TranslateStatus::EngineFailed;
-            result.error = "the " + direction + " engine failed (" + error + "); it was restarted";
-            VLX_ERROR("apertium: %s failed: %s; restarting", direction.c_str(), error.c_str());
+            result.error = "the " + direction + " engine failed (" + error + "); it is started again";
+            VLX_ERROR("apertium: %s failed: %s; stopped", direction.c_str(), error.c_str());
             slot->pipeline.reset();
-            std::string restartError;
-            if (startPipeline(direction, *slot, restartError))
-                started = true;
-            else
-                VLX_ERROR("apertium: restart failed: %s", restartError.c_str());
         }
     }
     if (started) enforceBudget(direction);

@@ -20,16 +20,22 @@ struct ApertiumOptions {
     std::vector<std::string> preload;  // modes such as "eng-spa", started at once, never evicted
     size_t memoryBudgetBytes = 1024ull * 1024 * 1024;
     int timeoutMs = 20000;
+    // A new pipeline's first text: the stages load their data with it, which
+    // takes seconds for the larger pairs and longer on a busy machine.
+    int startTimeoutMs = 120000;
     int reapIntervalMs = 1000;  // how often idle pipelines are checked for dead stages
 };
 
 // Keeps one resident pipeline per translation direction (one mode file).
-// Preloaded directions start with the service; others start on first use,
-// and when the pipelines together exceed the memory budget the least
-// recently used idle ones are stopped. A pipeline that fails during a
-// request is restarted and that request gets an error. Idle pipelines are
+// A pipeline counts as started once its first text came through (stages
+// load much of their data with it; cat-fra's generator takes 6 s), so that
+// load never meets a request's time-out. Preloaded directions start with
+// the service; others start on first use, and when the pipelines together
+// exceed the memory budget the least recently used idle ones are stopped.
+// A pipeline that fails during a request is stopped, that request gets an
+// error at once, and the next text starts it again. Idle pipelines are
 // checked every reapIntervalMs: one with a dead stage is stopped, so no
-// stage stays a zombie, and a preloaded one is started again.
+// stage stays a zombie, and a preloaded one is started again (until it runs).
 class ApertiumPool : public Translator {
 public:
     explicit ApertiumPool(ApertiumOptions options);
@@ -48,6 +54,10 @@ public:
     TranslateResult translate(const std::string& source, const std::string& target,
                               const std::string& text) override;
     std::vector<LanguagePair> pairs() const override;
+
+    // A preloaded direction that is down and could not be started again
+    // (checked every reapIntervalMs); "" while all of them run.
+    std::string unavailableDirection();
 
     // For tests and the status log.
     std::vector<pid_t> pipelinePids(const std::string& direction);
@@ -75,6 +85,7 @@ private:
     std::map<ClientPair, std::string> modes_;  // the mode chosen for each pair
     std::mutex mutex_;                  // guards slots_
     std::map<std::string, std::shared_ptr<Slot>> slots_;
+    std::string unavailable_;  // guarded by mutex_
 
     std::mutex reaperMutex_;
     std::condition_variable reaperCv_;

@@ -41,7 +41,13 @@ struct HttpServerOptions {
     int headerTimeoutMs = 10000;    // from waiting for a request to its complete head
     int idleTimeoutMs = 5000;       // no bytes moving either way (whole seconds, rounded up)
     size_t maxConnections = 1024;
+    // Connections waiting for a request head (idle or slow) beyond
+    // maxConnections minus this many are shut down, oldest first, so that a
+    // flood of them cannot keep new clients out. 0: an eighth of the cap.
+    size_t connectionReserve = 0;
+    int stopGraceMs = 0;            // how long stop() lets requests being answered finish
     int stopDrainMs = 3000;         // how long stop() lets answers already given finish writing
+    bool logRequests = true;        // one line per request once its answer is written or cut
 };
 
 // The answer to one request, given once, possibly later and from another
@@ -62,7 +68,12 @@ public:
 // origin nor absolute form (400). A connection whose next request head is not
 // complete within headerTimeoutMs is shut down, and one on which nothing moves
 // for idleTimeoutMs is closed, so slow senders and readers are bounded while a
-// slow but steady download still completes.
+// slow but steady download still completes. Near the connection cap the
+// oldest connections still waiting for a request head make room for new ones.
+//
+// A request whose client has finished sending (half-closed its side) is
+// still answered. Each request is logged once its answer is written, with
+// the bytes sent, or as cut with the bytes the client received.
 class HttpServer {
 public:
     using Handler = std::function<void(const HttpRequest&, std::shared_ptr<Responder>)>;
@@ -81,17 +92,20 @@ public:
 
     // Starts serving on the library's threads; returns at once.
     bool start(std::string& error);
-    // Stops taking connections, answers every request still waiting with
-    // 503, lets the answers already given finish writing (at most
-    // stopDrainMs), then closes all connections. Later answers to those
-    // requests are dropped.
+    // Stops taking connections (new ones are refused at once), lets the
+    // requests being answered finish for up to stopGraceMs, answers those
+    // still waiting with 503, lets the answers given finish writing (at most
+    // stopDrainMs), then closes all connections. Every answer from the start
+    // of the stop closes its connection. Later answers are dropped.
     void stop();
+    bool stopping() const { return stopping_; }
 
     // Requests whose connection waits for an answer.
     size_t waitingRequests();
 
-    // A path made safe for one log line: control bytes, backslashes and
-    // bytes above 0x7E are written as %XX, and it is cut at 200 bytes.
+    // A path made safe for one field of a log line: spaces, quotes, control
+    // bytes, backslashes and bytes above 0x7E are written as %XX, it is cut
+    // at 200 bytes and put in double quotes.
     static std::string loggablePath(const std::string& path);
     // Splits an origin-form or absolute-form target ("http://host/p?q") into
     // path and query; false when it is neither.
@@ -106,6 +120,7 @@ private:
 
     void forget(PendingResponder* responder);
     void sweepHeadDeadlines();
+    void makeRoom();  // with connectionsMutex_ held
 
     HttpServerOptions options_;
     Handler handler_;
@@ -118,6 +133,7 @@ private:
     std::mutex pendingMutex_;
     std::map<PendingResponder*, std::weak_ptr<PendingResponder>> pending_;
     std::atomic<bool> stopping_{false};
+    bool refuseWaiting_ = false;  // guarded by pendingMutex_: past the grace time
     // Requests from their first line until their answer is written (or the
     // connection is gone), so stop() can wait for them.
     std::mutex inFlightMutex_;
@@ -131,6 +147,8 @@ private:
     // Connections, for the head deadline sweep.
     std::mutex connectionsMutex_;
     std::set<ConnectionState*> connections_;
+    size_t shutDownConnections_ = 0;  // in connections_, shut down, not yet closed
+    size_t evictAt_ = 0;
     std::mutex sweepMutex_;
     std::condition_variable sweepCv_;
     bool sweepStop_ = false;

@@ -63,42 +63,48 @@ bool readReleaseVersion(const std::string& path, std::string& version, std::stri
 
 ReleaseStore::ReleaseStore(std::string folder, std::string currentVersion, std::string publicKey)
     : folder_(std::move(folder)), currentVersion_(std::move(currentVersion)), publicKey_(std::move(publicKey)) {
-    if (folder_.empty()) {
-        auto release = std::make_shared<Release>();
-        release->version = currentVersion_;
-        release->md5 = md5Hex("");
-        release_ = release;
-    }
+    auto none = std::make_shared<Release>();
+    none->version = currentVersion_;
+    none->md5 = md5Hex("");
+    release_ = none;
 }
 
 bool ReleaseStore::validate(std::string& error) {
-    if (folder_.empty()) {
-        if (!isAcceptableVersion(currentVersion_)) {
-            error = "current_version must be 1 to 4 characters of letters, digits and dots";
-            return false;
-        }
-        return true;
+    if (!isAcceptableVersion(currentVersion_)) {
+        error = "current_version must be 1 to 4 characters of letters, digits and dots";
+        return false;
     }
+    if (folder_.empty()) return true;
     if (!isPublicKey(publicKey_)) {
         error = "release_public_key must be the base64 public key of the release key "
                 "(see verbalynx-service release-key)";
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return load(error);
+    struct stat st {};
+    if (stat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "release_dir " + folder_ + " is not a folder";
+        return false;
+    }
+    return true;
 }
 
 bool ReleaseStore::load(std::string& error) {
     std::string versionPath = folder_ + "/" + kVersionFile;
     std::string programPath = folder_ + "/" + kProgramFile;
     std::string signaturePath = folder_ + "/" + kSignatureFile;
+    std::string statementPath = folder_ + "/" + kStatementFile;
     auto stampNow = [&] {
-        return fileStamp(versionPath) + "|" + fileStamp(programPath) + "|" + fileStamp(signaturePath);
+        return fileStamp(versionPath) + "|" + fileStamp(programPath) + "|" + fileStamp(signaturePath) + "|" +
+               fileStamp(statementPath);
     };
     std::string stamp = stampNow();
-    if (release_ && stamp == stamp_) return true;
+    if (stamp == stamp_) return true;
+    // Refused before and unchanged since: reading it again would only say so again.
+    if (stamp == refusedStamp_) return false;
+    refusedStamp_ = stamp;
 
-    std::string version, bytes, signatureText, signedVersion, signature;
+    std::string version, bytes, signatureText, signedVersion, signature, statementText, statement,
+        statementSignature;
     if (!readReleaseVersion(versionPath, version, error) || !readFile(programPath, bytes, error))
         return false;
     if (bytes.empty()) {
@@ -107,17 +113,28 @@ bool ReleaseStore::load(std::string& error) {
     }
     // An unsigned release is never published: clients would refuse it anyway,
     // and only the holder of the release key may decide what they run.
-    if (!readFile(signaturePath, signatureText, error)) {
-        error = "not published, no signature: " + error;
+    if (!readFile(statementPath, statementText, error) || !readFile(signaturePath, signatureText, error)) {
+        error = "not published, not signed: " + error;
         return false;
     }
-    if (!parseSignatureFile(signatureText, signedVersion, signature, error)) {
+    if (!parseStatementFile(statementText, statement, statementSignature, error) ||
+        !parseSignatureFile(signatureText, signedVersion, signature, error)) {
         error = "not published: " + error;
+        return false;
+    }
+    if (statement != releaseStatement(kProduct, version, bytes)) {
+        error = "not published: " + statementPath + " does not state " + kProduct + " " + version + " with " +
+                std::to_string(bytes.size()) + " bytes of SHA-256 " + sha256Hex(bytes) +
+                " (made for another version or another program file)";
         return false;
     }
     if (signedVersion != version) {
         error = "not published: " + signaturePath + " was made for version " + signedVersion + ", " +
                 versionPath + " says " + version;
+        return false;
+    }
+    if (!verifySignature(publicKey_, statement, statementSignature)) {
+        error = "not published: the signature in " + statementPath + " is not the release key's";
         return false;
     }
     if (!verifySignature(publicKey_, bytes, signature)) {
@@ -127,6 +144,7 @@ bool ReleaseStore::load(std::string& error) {
     }
     // A file replaced while we read it would give a digest of mixed bytes.
     if (stamp != stampNow()) {
+        refusedStamp_.clear();
         error = "the release changed while it was read";
         return false;
     }
@@ -134,9 +152,11 @@ bool ReleaseStore::load(std::string& error) {
     release->version = version;
     release->md5 = md5Hex(bytes);
     release->signature = signature;
+    release->statementSignature = statementSignature;
     release->bytes = std::move(bytes);
     release_ = release;
     stamp_ = stamp;
+    refusedStamp_.clear();
     return true;
 }
 
@@ -147,6 +167,13 @@ std::shared_ptr<const ReleaseStore::Release> ReleaseStore::current(std::string& 
     // its digest still matches the bytes it serves.
     load(error);
     return release_;
+}
+
+std::string checkAnswer(const ReleaseStore::Release& release) {
+    std::string answer = "v=" + release.version + ",MD5=" + release.md5;
+    if (!release.signature.empty()) answer += ",SIG=" + release.signature;
+    if (!release.statementSignature.empty()) answer += ",STATEMENT=" + release.statementSignature;
+    return answer;
 }
 
 }  // namespace vlx
