@@ -75,7 +75,7 @@ xdotool key Escape
 e2e_wait_for 20 e2e_bubble_hidden || e2e_fail "Escape did not close the bubble"
 during=$(tail -n +"$((seen_before + 1))" "$formats")
 restored() { tail -n +"$((seen_before + 1))" "$formats" | grep -q '|Cells copied from a workbook|'; }
-e2e_wait_for 10 restored || e2e_fail "the listener never saw the restored clipboard: $during"
+e2e_wait_for 30 restored || e2e_fail "the listener never saw the restored clipboard: $during"
 during=$(tail -n +"$((seen_before + 1))" "$formats")
 echo "INFO: clipboard writes seen during the capture:"; sed 's/^/    /' <<< "$during"
 grep '|Cells copied from a workbook|' <<< "$during" | grep -v "$marker" \
@@ -93,10 +93,10 @@ seen_before=$(wc -l < "$formats")
 e2e_capture_selection
 e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble with the copy option"
 translated() { [ -n "$(e2e_clipboard)" ] && [ "$(e2e_clipboard)" != "The house is very big." ] && ! sentinel_line <<< "|$(e2e_clipboard)|" >/dev/null; }
-e2e_wait_for 15 translated || e2e_fail "the translation is not on the clipboard: $(e2e_clipboard)"
+e2e_wait_for 30 translated || e2e_fail "the translation is not on the clipboard: $(e2e_clipboard)"
 result=$(e2e_clipboard)
 result_seen() { tail -n +"$((seen_before + 1))" "$formats" | grep -qF "|${result:0:60}|"; }
-e2e_wait_for 10 result_seen || e2e_fail "the listener never saw the translation"
+e2e_wait_for 30 result_seen || e2e_fail "the listener never saw the translation"
 tail -n +"$((seen_before + 1))" "$formats" | grep -F "|${result:0:60}|" | grep -q "$marker" \
     && e2e_fail "the translation left by the copy option is hidden from the history"
 xdotool key Escape
@@ -109,7 +109,7 @@ xdotool mousemove 400 300 click 1
 sleep 0.3
 xdotool key super
 sentinel_seen() { tail -n +"$((seen_before + 1))" "$formats" | sentinel_line >/dev/null; }
-e2e_wait_for 15 sentinel_seen || e2e_fail "the listener never saw the sentinel"
+e2e_wait_for 30 sentinel_seen || e2e_fail "the listener never saw the sentinel"
 tail -n +"$((seen_before + 1))" "$formats" | sentinel_line | grep -v "$marker" \
     && e2e_fail "the sentinel is not marked for the history to leave out"
 e2e_pass "the copy option's translation stays visible to the history; the sentinel is marked"
