@@ -97,6 +97,24 @@ static void restoreLineBreaks100KB (benchmark::State& state)
 }
 BENCHMARK (restoreLineBreaks100KB)->Arg (0)->Arg (1);
 
+// What the GUI thread does with a 10 MB selection before the bound refuses
+// it: its line breaks recorded, its white space normalised, its length
+// taken. Linear: a hundred times the 100 KB case, not ten thousand times.
+static void workBeforeRefusing10MB (benchmark::State& state)
+{
+    static const auto huge = juce::String::repeatedString (selection(), 100);
+
+    for (auto _ : state)
+    {
+        auto lineBreaks = verbalynx::recordLineBreaks (huge, false);
+        benchmark::DoNotOptimize (lineBreaks);
+        const auto normalised = verbalynx::normaliseWhitespace (huge);
+        benchmark::DoNotOptimize (normalised.length() > verbalynx::maxCaptureCharacters);
+    }
+    setBytes (state, huge);
+}
+BENCHMARK (workBeforeRefusing10MB)->Unit (benchmark::kMillisecond);
+
 static void parseTranslationResponse100KB (benchmark::State& state)
 {
     for (auto _ : state)
