@@ -232,7 +232,7 @@ bool MainWinVerbalynxComponent::subclassWindowProcedure()
 {
     const auto window = static_cast<HWND> (getWindowHandle());
     capturePort = std::make_unique<CapturePortWin32> (window);
-    clipboardPort = std::make_unique<ClipboardWin32>();
+    clipboardPort = std::make_unique<ClipboardWin32> (window);
     clipboard = std::make_unique<Clipboard> (*clipboardPort);
     keyboardPort = std::make_unique<KeyboardPortWin32> (window);
     keyboardHook = std::make_unique<KeyboardHook> (keyboardState, capture, supervision, hookLibrary, *keyboardPort);

@@ -213,9 +213,10 @@ std::intptr_t CaptureController::trigger (std::intptr_t lParam)
     {
         const auto saved = state.clipboardBackup.save (clipboard);
 
-        // Another program holds the clipboard: what it holds cannot be kept,
-        // so it must not be overwritten either.
-        if (saved == ClipboardBackup::Save::busy)
+        // Another program holds the clipboard, or it holds only data that
+        // makes sense to its owner alone: what it holds cannot be kept, so it
+        // must not be overwritten either.
+        if (saved == ClipboardBackup::Save::busy || saved == ClipboardBackup::Save::cannotKeep)
         {
             abandonTrigger (false);
             return 0;
@@ -227,7 +228,7 @@ std::intptr_t CaptureController::trigger (std::intptr_t lParam)
     timers.startCaptureTimeout (state.detectionTimeout);
 
     // Notifies this window synchronously; that notification asks for the copy.
-    const ClipboardWrite written = clipboard.writeText (hook::CLIPBOARD_SENTINEL);
+    const ClipboardWrite written = clipboard.writeText (hook::CLIPBOARD_SENTINEL, ClipboardHistory::hidden);
 
     if (written == ClipboardWrite::written)
         return 1;
@@ -283,7 +284,14 @@ void CaptureController::runStep (Step step)
         return;
     }
 
-    stepRunning = true;
+    // Cleared on every way out, so a step cut short never blocks the next.
+    struct StepRunning
+    {
+        bool& flag;
+        explicit StepRunning (bool& f) : flag (f) { flag = true; }
+        ~StepRunning() { flag = false; }
+    } running (stepRunning);
+
     step();
 
     // Notices that came while the step waited. The clipboard is read afresh,
@@ -295,8 +303,6 @@ void CaptureController::runStep (Step step)
         if (state.expectingSelection)
             captureNotice (noticeWParam, noticeLParam);
     }
-
-    stepRunning = false;
 }
 
 void CaptureController::clipboardChanged (std::uintptr_t wParam, std::intptr_t lParam)

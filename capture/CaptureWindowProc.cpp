@@ -2,6 +2,8 @@
 
 #include "capture/CaptureTestSeams.h"
 
+#include <new>
+
 namespace verbalynx
 {
 namespace
@@ -40,8 +42,21 @@ LRESULT CALLBACK captureWindowProc (HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_COMMAND && LOWORD (wParam) == hook::CMD_CAPTURE)
         holdGuiThreadIfAskedForTests();
 
-    const MessageAnswer answer = boundController->handleMessage (message, static_cast<std::uintptr_t> (wParam),
-                                                                 static_cast<std::intptr_t> (lParam));
+    MessageAnswer answer = MessageAnswer::value (0);
+
+    // Nothing may unwind through the system's code that called this
+    // procedure. The capture's own code throws nothing; the libraries it
+    // uses throw when memory runs out, which a 32-bit process can meet.
+    try
+    {
+        answer = boundController->handleMessage (message, static_cast<std::uintptr_t> (wParam),
+                                                 static_cast<std::intptr_t> (lParam));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A capture cut short this way is over: the next tap may start one.
+        boundController->finishCapture();
+    }
 
     switch (answer.action)
     {

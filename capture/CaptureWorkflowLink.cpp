@@ -14,7 +14,8 @@ void CaptureWorkflowLink::restoreBackup()
 
 bool CaptureWorkflowLink::putText (const juce::String& text)
 {
-    return clipboard.writeText (text) == ClipboardWrite::written;
+    // The user's result: the clipboard history may keep it.
+    return clipboard.writeText (text, ClipboardHistory::shown) == ClipboardWrite::written;
 }
 
 void CaptureWorkflowLink::sendPasteKeystroke()

@@ -37,6 +37,92 @@ bool isTextFormat (unsigned format)
         || format == clipboardFormats::oemText || format == clipboardFormats::locale;
 }
 
+namespace
+{
+// Registered formats worth keeping: formatted text, images, file lists and
+// links, as browsers, office programs, image editors and the shell offer them.
+const char* const keptNames[] = {
+    "HTML Format", "text/html", "Rich Text Format", "Rich Text Format Without Objects", "RTF As Text",
+    "PNG", "image/png", "JFIF", "image/jpeg", "GIF", "image/gif", "image/bmp",
+    "Shell IDList Array", "Preferred DropEffect", "FileNameW", "FileName",
+    "UniformResourceLocatorW", "UniformResourceLocator", "text/uri-list",
+};
+
+// OLE's bookkeeping names the previous owner's window and objects that live
+// in its process: written back by another program they would point at
+// nothing, or at an owner that no longer offers that data. The history
+// markers are the program's own to write.
+const char* const neverCopiedNames[] = {
+    "DataObject", "Ole Private Data", "Object Descriptor", "Link Source Descriptor", "Embed Source",
+    "Embedded Object", "Link Source", "OwnerLink", "ObjectLink", "Native", "OleClipboardPersistOnFlush",
+    "Wine Marshalled DataObject", historyExclusionFormatName, "CanIncludeInClipboardHistory",
+    "CanUploadToCloudClipboard", "Clipboard Viewer Ignore",
+};
+
+template <size_t n>
+bool isNamed (const juce::String& name, const char* const (&names)[n])
+{
+    for (const char* candidate : names)
+        if (name.equalsIgnoreCase (candidate))
+            return true;
+    return false;
+}
+
+juce::String describeFormat (ClipboardPort& port, unsigned format)
+{
+    const juce::String name = format >= 0xC000 ? port.formatName (format) : juce::String();
+    return name.isNotEmpty() ? name : "#" + juce::String (format);
+}
+
+// Closes the clipboard on every way out of a session.
+struct CloseWhenDone
+{
+    ClipboardPort& port;
+    ~CloseWhenDone() { port.close(); }
+};
+} // namespace
+
+FormatKeeping keepingOf (unsigned format, const juce::String& name)
+{
+    if (format >= 0xC000 && format <= 0xFFFF)
+    {
+        if (isNamed (name, keptNames))
+            return FormatKeeping::keep;
+        if (isNamed (name, neverCopiedNames))
+            return FormatKeeping::neverCopy;
+        return FormatKeeping::leaveOut;
+    }
+
+    switch (format)
+    {
+        case 1:    // CF_TEXT
+        case 3:    // CF_METAFILEPICT, through its bits
+        case 6:    // CF_TIFF
+        case 7:    // CF_OEMTEXT
+        case 8:    // CF_DIB
+        case 13:   // CF_UNICODETEXT
+        case 14:   // CF_ENHMETAFILE, through its bits
+        case 15:   // CF_HDROP
+        case 16:   // CF_LOCALE
+        case 17:   // CF_DIBV5
+            return FormatKeeping::keep;
+
+        case 4:    // CF_SYLK
+        case 5:    // CF_DIF
+        case 10:   // CF_PENDATA
+        case 11:   // CF_RIFF
+        case 12:   // CF_WAVE
+        case 0x81: // CF_DSPTEXT
+            return FormatKeeping::leaveOut;
+
+        default:
+            // CF_BITMAP and CF_PALETTE (kept through the DIB the system
+            // makes of them), owner display, the private and GDI object
+            // ranges, and numbers no program should use.
+            return FormatKeeping::cannotKeep;
+    }
+}
+
 juce::String textFromClipboardData (const juce::MemoryBlock& data)
 {
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
@@ -103,7 +189,7 @@ juce::MemoryBlock clipboardDataFromText (const juce::String& text)
 }
 
 //==============================================================================
-Clipboard::Clipboard (ClipboardPort& p, ClipboardRetry r) : port (p), retry (r) {}
+Clipboard::Clipboard (ClipboardPort& p, ClipboardRetry r, ClipboardBudget b) : budget (b), port (p), retry (r) {}
 
 bool Clipboard::openWithRetry()
 {
@@ -122,7 +208,9 @@ bool Clipboard::openWithRetry()
 juce::String Clipboard::readTextWhileOpen()
 {
     juce::MemoryBlock data;
-    return port.read (clipboardFormats::unicodeText, data) ? textFromClipboardData (data) : juce::String();
+    return port.read (clipboardFormats::unicodeText, data, budget.bytes) == ClipboardRead::read
+               ? textFromClipboardData (data)
+               : juce::String();
 }
 
 bool Clipboard::readText (juce::String& text)
@@ -130,14 +218,14 @@ bool Clipboard::readText (juce::String& text)
     if (! openWithRetry())
         return false;
 
+    const CloseWhenDone session { port };
     text = readTextWhileOpen();
-    port.close();
     return true;
 }
 
-ClipboardWrite Clipboard::writeText (const juce::String& text)
+ClipboardWrite Clipboard::writeText (const juce::String& text, ClipboardHistory history)
 {
-    return writeContents ({ { clipboardFormats::unicodeText, clipboardDataFromText (text) } });
+    return writeContents ({ { clipboardFormats::unicodeText, clipboardDataFromText (text) } }, history);
 }
 
 bool Clipboard::takeSnapshot (ClipboardSnapshot& snapshot)
@@ -145,47 +233,175 @@ bool Clipboard::takeSnapshot (ClipboardSnapshot& snapshot)
     if (! openWithRetry())
         return false;
 
+    const CloseWhenDone session { port };
     snapshot = {};
+
+    if (! port.ownerResponding())
+    {
+        snapshot.ownerHung = true;
+        port.log ("Clipboard backup: the clipboard's owner is not responding; the clipboard is left as it is");
+        return true;
+    }
+
     const auto available = port.availableFormats();
-    snapshot.textOnly = std::all_of (available.begin(), available.end(), isTextFormat);
+    std::vector<FormatKeeping> keeping;
+    keeping.reserve (available.size());
+
+    for (const unsigned format : available)
+        keeping.push_back (keepingOf (format, format >= 0xC000 ? port.formatName (format) : juce::String()));
+
+    for (size_t i = 0; i < available.size(); ++i)
+        if (keeping[i] != FormatKeeping::neverCopy && ! isTextFormat (available[i]))
+            snapshot.textOnly = false;
 
     if (snapshot.textOnly)
     {
         snapshot.text = readTextWhileOpen();
+        return true;
     }
-    else
+
+    const bool anythingToKeep = std::find (keeping.begin(), keeping.end(), FormatKeeping::keep) != keeping.end();
+    const bool anythingElse = std::any_of (keeping.begin(), keeping.end(),
+                                           [] (FormatKeeping k) { return k == FormatKeeping::leaveOut || k == FormatKeeping::cannotKeep; });
+
+    for (size_t i = 0; i < available.size(); ++i)
+        if (keeping[i] == FormatKeeping::leaveOut || keeping[i] == FormatKeeping::cannotKeep)
+            snapshot.leftOut.push_back (available[i]);
+
+    if (! anythingToKeep)
     {
-        for (const unsigned format : available)
-        {
-            ClipboardFormatData item { format, {} };
-
-            if (isMemoryFormat (format) && port.read (format, item.data))
-                snapshot.formats.push_back (std::move (item));
-        }
+        snapshot.nothingKeepable = anythingElse;
+        logSnapshot (snapshot, 0);
+        return true;
     }
 
-    port.close();
+    std::vector<unsigned> kept;
+
+    for (size_t i = 0; i < available.size(); ++i)
+        if (keeping[i] == FormatKeeping::keep)
+            kept.push_back (available[i]);
+
+    readKeptFormats (kept, snapshot);
+
+    // Back in the clipboard's order: programs that paste take the first
+    // format they understand.
+    std::vector<ClipboardFormatData> ordered;
+    ordered.reserve (snapshot.formats.size());
+
+    for (const unsigned format : available)
+        for (auto& item : snapshot.formats)
+            if (item.format == format)
+                ordered.push_back (std::move (item));
+
+    snapshot.formats = std::move (ordered);
+    std::size_t bytes = 0;
+
+    for (const auto& item : snapshot.formats)
+        bytes += item.data.getSize();
+
+    logSnapshot (snapshot, bytes);
     return true;
 }
 
-ClipboardWrite Clipboard::writeContents (const ClipboardContents& contents)
+void Clipboard::readKeptFormats (const std::vector<unsigned>& kept, ClipboardSnapshot& snapshot)
+{
+    // The text first, what a capture must never lose; then the rest in the
+    // order the owner offered them, its own order of preference.
+    std::vector<unsigned> order;
+    const unsigned textFirst[] = { clipboardFormats::unicodeText, clipboardFormats::locale, clipboardFormats::text,
+                                   clipboardFormats::oemText };
+
+    for (const unsigned format : textFirst)
+        if (std::find (kept.begin(), kept.end(), format) != kept.end())
+            order.push_back (format);
+
+    for (const unsigned format : kept)
+        if (! isTextFormat (format))
+            order.push_back (format);
+
+    const std::uint32_t start = port.milliseconds();
+    std::size_t bytesLeft = budget.bytes;
+
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        // A format its owner renders on request costs that owner's time, and
+        // the clipboard stays closed to everyone meanwhile.
+        if (static_cast<std::uint32_t> (port.milliseconds() - start) >= budget.milliseconds)
+        {
+            snapshot.timeRanOut = true;
+            snapshot.leftOut.insert (snapshot.leftOut.end(), order.begin() + static_cast<std::ptrdiff_t> (i), order.end());
+            return;
+        }
+
+        ClipboardFormatData item { order[i], {} };
+
+        if (port.read (order[i], item.data, bytesLeft) == ClipboardRead::read && item.data.getSize() <= bytesLeft)
+        {
+            bytesLeft -= item.data.getSize();
+            snapshot.formats.push_back (std::move (item));
+        }
+        else
+        {
+            snapshot.leftOut.push_back (order[i]);
+        }
+    }
+}
+
+void Clipboard::logSnapshot (const ClipboardSnapshot& snapshot, std::size_t bytes)
+{
+    if (snapshot.leftOut.empty() && ! snapshot.timeRanOut)
+        return;
+
+    juce::StringArray leftOut;
+
+    for (const unsigned format : snapshot.leftOut)
+        leftOut.add (describeFormat (port, format));
+
+    juce::String line = "Clipboard backup: kept " + juce::String (static_cast<int> (snapshot.formats.size()))
+                      + " formats (" + juce::String (static_cast<juce::int64> (bytes)) + " bytes)";
+
+    if (snapshot.nothingKeepable)
+        line << "; nothing that can be kept, the clipboard is left as it is";
+    if (snapshot.timeRanOut)
+        line << "; the time budget of " << static_cast<int> (budget.milliseconds) << " ms ran out";
+
+    line << "; left out: " << leftOut.joinIntoString (", ");
+    port.log (line);
+}
+
+unsigned Clipboard::historyExclusionFormat()
+{
+    if (exclusionFormat == 0)
+        exclusionFormat = port.registerFormat (historyExclusionFormatName);
+
+    return exclusionFormat;
+}
+
+ClipboardWrite Clipboard::writeContents (const ClipboardContents& contents, ClipboardHistory history)
 {
     if (! openWithRetry())
         return ClipboardWrite::busy;
 
+    // The viewers hear of the change at the close, this program first.
+    const CloseWhenDone session { port };
+
     if (! port.clear())
-    {
-        port.close();
         return ClipboardWrite::busy;
-    }
 
     bool all = true;
 
     for (const auto& item : contents)
         all = port.write (item.format, item.data) && all;
 
-    // The viewers hear of the change here, this program first.
-    port.close();
+    if (history == ClipboardHistory::hidden)
+    {
+        // Any data will do; the format's presence is the mark.
+        const std::uint32_t zero = 0;
+
+        if (const unsigned marker = historyExclusionFormat())
+            port.write (marker, juce::MemoryBlock (&zero, sizeof (zero)));
+    }
+
     return all ? ClipboardWrite::written : ClipboardWrite::failed;
 }
 

@@ -18,6 +18,13 @@ ClipboardBackup::Save ClipboardBackup::save (Clipboard& clipboard)
     if (! clipboard.takeSnapshot (snapshot))
         return Save::busy;
 
+    // Its data could not be read without waiting on a hung program.
+    if (snapshot.ownerHung)
+        return Save::busy;
+
+    if (snapshot.nothingKeepable)
+        return Save::cannotKeep;
+
     if (snapshot.textOnly)
     {
         text = snapshot.text;
@@ -37,7 +44,8 @@ bool ClipboardBackup::restore (Clipboard& clipboard)
     if (! saved)
         return false;
 
-    const ClipboardWrite written = formats.empty() ? clipboard.writeText (text) : clipboard.writeContents (formats);
+    const ClipboardWrite written = formats.empty() ? clipboard.writeText (text, ClipboardHistory::hidden)
+                                                       : clipboard.writeContents (formats, ClipboardHistory::hidden);
 
     if (written != ClipboardWrite::written)
         return false;

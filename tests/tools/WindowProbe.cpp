@@ -40,12 +40,21 @@
 // physical pixels: Wine's processes are aware of the screen's scale.
 // "hooked" answers 0 once the program's message hook (installed after its
 // low-level hooks) has reached this process.
+// "spreadsheetowner SECONDS" owns the clipboard as a spreadsheet does, for
+// that long: a 300 MB format of its own ("Native Workbook"), the text
+// "Cells copied from a workbook", an "HTML Format" of it and a small DIB,
+// all ready, then 20 formats it renders only on request, taking a second
+// for each. It prints "ready", then "render NAME" as each one is asked for.
+// "formatlog SECONDS" prints, after "ready", one line for each clipboard
+// change it hears of as a format listener: "SEQUENCE|TEXT|NAME,NAME,...",
+// with the first 60 characters of the text and the formats present.
 #include <windows.h>
 #include <shellapi.h>
 #include <objbase.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -511,6 +520,159 @@ int hookLibraryReachedThisProcess()
     return GetModuleHandleW (L"Verbalynx_hook_x32.dll") != nullptr ? 0 : 1;
 }
 
+std::string utf8Of (const wchar_t* text, int length = -1)
+{
+    const int bytes = WideCharToMultiByte (CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string utf8 (static_cast<size_t> (bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte (CP_UTF8, 0, text, length, utf8.data(), bytes, nullptr, nullptr);
+    if (length < 0 && ! utf8.empty())
+        utf8.pop_back();
+    return utf8;
+}
+
+HGLOBAL memoryWith (const void* bytes, size_t size)
+{
+    HGLOBAL memory = GlobalAlloc (GMEM_MOVEABLE, size);
+    if (memory != nullptr)
+    {
+        std::memcpy (GlobalLock (memory), bytes, size);
+        GlobalUnlock (memory);
+    }
+    return memory;
+}
+
+HWND messageWindow (const wchar_t* className, WNDPROC procedure)
+{
+    WNDCLASSW windowClass {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW (nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW (&windowClass);
+    return CreateWindowExW (0, className, className, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+void runMessageLoop (int seconds)
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG> (seconds) * 1000;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64())
+    {
+        MsgWaitForMultipleObjects (0, nullptr, FALSE, static_cast<DWORD> (end - now), QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW (&message);
+    }
+}
+
+const wchar_t* const renderedOnRequest[20] = {
+    L"Rich Text Format", L"PNG", L"Rich Text Format Without Objects", L"JFIF", L"GIF", L"UniformResourceLocatorW",
+    L"Biff12", L"Biff8", L"Biff5", L"XML Spreadsheet", L"Csv", L"Link", L"Hyperlink", L"Embed Source",
+    L"Object Descriptor", L"Link Source", L"Link Source Descriptor", L"DataObject", L"Ole Private Data", L"Wk1",
+};
+
+LRESULT CALLBACK spreadsheetProcedure (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_RENDERFORMAT)
+    {
+        wchar_t name[128] = {};
+        GetClipboardFormatNameW (static_cast<UINT> (wParam), name, 127);
+        std::printf ("render %s\n", utf8Of (name).c_str());
+        std::fflush (stdout);
+        Sleep (1000);
+        const std::string data = "rendered " + utf8Of (name);
+        SetClipboardData (static_cast<UINT> (wParam), memoryWith (data.c_str(), data.size() + 1));
+        return 0;
+    }
+    if (message == WM_RENDERALLFORMATS)
+        return 0; // gone with this program
+    return DefWindowProcW (window, message, wParam, lParam);
+}
+
+int ownLikeASpreadsheet (int seconds)
+{
+    const HWND window = messageWindow (L"VerbalynxProbeSpreadsheet", spreadsheetProcedure);
+    if (window == nullptr || ! OpenClipboard (window))
+        return 1;
+    EmptyClipboard();
+
+    const size_t workbookSize = 300u * 1024u * 1024u;
+    HGLOBAL workbook = GlobalAlloc (GMEM_MOVEABLE, workbookSize);
+    if (workbook == nullptr)
+        return 1;
+    std::memset (GlobalLock (workbook), 'w', workbookSize);
+    GlobalUnlock (workbook);
+    bool ok = SetClipboardData (RegisterClipboardFormatW (L"Native Workbook"), workbook) != nullptr;
+
+    const wchar_t text[] = L"Cells copied from a workbook";
+    const std::string html = "Version:0.9\r\n<table><tr><td>Cells copied from a workbook</td></tr></table>";
+    const std::string dib = smallDib();
+    ok = SetClipboardData (CF_UNICODETEXT, memoryWith (text, sizeof (text))) != nullptr && ok;
+    ok = SetClipboardData (htmlFormat(), memoryWith (html.c_str(), html.size() + 1)) != nullptr && ok;
+    ok = SetClipboardData (CF_DIB, memoryWith (dib.data(), dib.size())) != nullptr && ok;
+
+    for (const wchar_t* name : renderedOnRequest)
+        SetClipboardData (RegisterClipboardFormatW (name), nullptr);
+
+    CloseClipboard();
+    if (! ok)
+        return 1;
+
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    runMessageLoop (seconds);
+    return 0;
+}
+
+LRESULT CALLBACK formatLogProcedure (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CLIPBOARDUPDATE)
+        return DefWindowProcW (window, message, wParam, lParam);
+
+    // The program may hold it a moment; a monitor retries as Windows' own do.
+    bool open = false;
+    for (int attempt = 0; attempt < 100 && ! (open = OpenClipboard (window) != FALSE); ++attempt)
+        Sleep (10);
+    if (! open)
+    {
+        std::printf ("%lu|(busy)|\n", GetClipboardSequenceNumber());
+        std::fflush (stdout);
+        return 0;
+    }
+
+    std::string text, names;
+    if (HANDLE data = GetClipboardData (CF_UNICODETEXT))
+    {
+        if (const auto* chars = static_cast<const wchar_t*> (GlobalLock (data)))
+        {
+            text = utf8Of (chars, static_cast<int> (std::min<size_t> (wcsnlen (chars, GlobalSize (data) / 2), 60)));
+            GlobalUnlock (data);
+        }
+    }
+    for (UINT format = EnumClipboardFormats (0); format != 0; format = EnumClipboardFormats (format))
+    {
+        wchar_t name[128] = {};
+        const int length = GetClipboardFormatNameW (format, name, 127);
+        names += (names.empty() ? "" : ",") + (length > 0 ? utf8Of (name) : "#" + std::to_string (format));
+    }
+    const DWORD sequence = GetClipboardSequenceNumber();
+    CloseClipboard();
+
+    std::printf ("%lu|%s|%s\n", sequence, text.c_str(), names.c_str());
+    std::fflush (stdout);
+    return 0;
+}
+
+int logFormats (int seconds)
+{
+    const HWND window = messageWindow (L"VerbalynxProbeFormatLog", formatLogProcedure);
+    if (window == nullptr || ! AddClipboardFormatListener (window))
+        return 1;
+    std::printf ("ready\n");
+    std::fflush (stdout);
+    runMessageLoop (seconds);
+    RemoveClipboardFormatListener (window);
+    return 0;
+}
+
 int printScreen()
 {
     using GetDpiForSystemFunction = UINT (WINAPI*) ();
@@ -658,6 +820,12 @@ int wmain (int argc, wchar_t** argv)
 
     if (argc > 1 && std::wcscmp (argv[1], L"dumpclipboard") == 0)
         return dumpRichClipboard();
+
+    if (argc > 2 && std::wcscmp (argv[1], L"spreadsheetowner") == 0)
+        return ownLikeASpreadsheet (_wtoi (argv[2]));
+
+    if (argc > 2 && std::wcscmp (argv[1], L"formatlog") == 0)
+        return logFormats (_wtoi (argv[2]));
 
     if (argc > 2 && std::wcscmp (argv[1], L"holdclipboard") == 0)
         return holdClipboard (_wtoi (argv[2]));

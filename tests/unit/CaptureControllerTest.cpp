@@ -694,9 +694,63 @@ TEST (CaptureController, EveryFormatComesBackWhenTheCaptureEndsWithoutACopy)
             rig.controller.onCaptureTimeout();
         }
 
-        EXPECT_TRUE (sameContents (rig.desktop.clip.contents, withoutGdiObjects (richClipboard())));
+        EXPECT_TRUE (sameContents (rig.desktop.clip.withoutMarker(), withoutGdiObjects (richClipboard())));
+        EXPECT_TRUE (rig.desktop.clip.hiddenFromHistory());
         EXPECT_FALSE (rig.capture.clipboardBackup.saved);
         EXPECT_FALSE (rig.capture.captureInProgress);
+    }
+}
+
+TEST (CaptureController, AClipboardOfPrivateDataAloneIsLeftAlone)
+{
+    // Only its owner could make sense of it, so it could not be given back.
+    Rig rig;
+    rig.desktop.clip.contents = { { 0x200, bytes ("a handle of the owner") }, { 0x80, bytes ("owner display") } };
+    const ClipboardContents before = rig.desktop.clip.contents;
+    rig.capture.captureInProgress = true;
+
+    EXPECT_EQ (rig.trigger(), 0);
+
+    EXPECT_TRUE (sameContents (rig.desktop.clip.contents, before));
+    EXPECT_EQ (rig.desktop.clip.writes, 0);
+    EXPECT_FALSE (rig.capture.clipboardBackup.saved);
+    EXPECT_FALSE (rig.capture.expectingSelection);
+    EXPECT_FALSE (rig.capture.captureInProgress);
+    EXPECT_FALSE (rig.desktop.captureRunning);
+    EXPECT_TRUE (rig.keyboard.sent.empty());
+    EXPECT_EQ (rig.desktop.clip.logged.size(), 1);
+}
+
+TEST (CaptureController, OnlyTheUsersResultReachesTheClipboardHistory)
+{
+    // The sentinel and a restored backup carry the history's exclusion
+    // marker; the translation the copy option leaves does not.
+    for (const bool copyOption : { false, true })
+    {
+        SCOPED_TRACE (copyOption ? "copy option" : "no option");
+        Rig rig;
+        rig.desktop.optionWritesClipboard = copyOption;
+        std::vector<std::pair<juce::String, bool>> writes; // text, hidden
+        rig.desktop.clip.onChange = [&rig, &writes]
+        {
+            writes.push_back ({ rig.desktop.clip.text(), rig.desktop.clip.hiddenFromHistory() });
+            rig.controller.handleMessage (messages::drawClipboard, 0, 0);
+        };
+        rig.capture.captureInProgress = true;
+        rig.trigger();
+        rig.applicationCopies ("Guten Morgen");
+        CaptureWorkflowLink link (rig.controller, rig.keyboardHook, rig.desktop.clipboard);
+        if (copyOption)
+            link.putText ("Good morning");
+        else
+            link.restoreBackup();
+
+        const std::vector<std::pair<juce::String, bool>> expected {
+            { hook::CLIPBOARD_SENTINEL, true },
+            { "Guten Morgen", false }, // the application's own copy
+            copyOption ? std::pair<juce::String, bool> { "Good morning", false } : std::pair<juce::String, bool> { "user text", true },
+        };
+        EXPECT_EQ (writes, expected);
     }
 }
 
@@ -732,8 +786,9 @@ TEST (CaptureController, AClipboardTakenBetweenBackupAndSentinelEndsTheCaptureCl
         { "could not open it for the sentinel", 2, 0, false },
         // It was emptied: the backup goes straight back.
         { "emptied, then the sentinel refused", 0, 1, false },
-        // Emptied, and the user's text could not go back either: it stays held.
-        { "emptied, and nothing could be written", 0, 2, true },
+        // Emptied, and the user's text could not go back either: it stays held
+        // (refused: the sentinel, its history marker, the user's text).
+        { "emptied, and nothing could be written", 0, 3, true },
     };
 
     for (const auto& row : table)

@@ -202,18 +202,66 @@ struct FakeClipboardPort : ClipboardPort
         return formats;
     }
 
-    bool read (unsigned format, juce::MemoryBlock& data) override
+    juce::String formatName (unsigned format) override { return nameOf (format); }
+    bool ownerResponding() override { return ! ownerHung; }
+
+    juce::String nameOf (unsigned format) const
+    {
+        for (const auto& [name, number] : registered)
+            if (number == format)
+                return name;
+        return {};
+    }
+
+    unsigned registerFormat (const juce::String& name) override
+    {
+        for (const auto& [known, number] : registered)
+            if (known.equalsIgnoreCase (name))
+                return number;
+        const unsigned number = 0xC200 + static_cast<unsigned> (registered.size());
+        registered.push_back ({ name, number });
+        return number;
+    }
+
+    // A format in renderMilliseconds is rendered by its owner on request:
+    // the read waits that long.
+    ClipboardRead read (unsigned format, juce::MemoryBlock& data, std::size_t maxBytes) override
     {
         EXPECT_TRUE (isOpen);
         reads.push_back (format);
+        if (whileReading)
+            whileReading (format);
+        const auto render = renderMilliseconds.find (format);
+        if (render != renderMilliseconds.end())
+            clock += render->second;
         for (const auto& item : contents)
             if (item.format == format)
             {
+                if (item.data.getSize() > maxBytes)
+                    return ClipboardRead::tooLarge;
                 data = item.data;
-                return true;
+                return ClipboardRead::read;
             }
-        return false;
+        return ClipboardRead::absent;
     }
+
+    std::uint32_t milliseconds() override { return clock; }
+    void log (const juce::String& line) override { logged.add (line); }
+
+    unsigned historyMarker() { return registerFormat (historyExclusionFormatName); }
+
+    // What is on the clipboard apart from the history marker, and whether
+    // the marker is there.
+    ClipboardContents withoutMarker() const
+    {
+        ClipboardContents rest;
+        for (const auto& item : contents)
+            if (nameOf (item.format) != historyExclusionFormatName)
+                rest.push_back (item);
+        return rest;
+    }
+
+    bool hiddenFromHistory() const { return withoutMarker().size() != contents.size(); }
 
     bool clear() override
     {
@@ -277,13 +325,19 @@ struct FakeClipboardPort : ClipboardPort
     int heldByAnotherProgram = 0;   // the next this many opens fail
     int heldFromOpen = 0;           // this open and every later one fail (0: none)
     bool refuseClear = false;
+    bool ownerHung = false;
     int refuseWrites = 0;           // the next this many format writes fail
     std::function<void()> onChange;
     std::function<void()> whileWaiting;
+    std::function<void (unsigned)> whileReading;
     std::uint32_t sequence = 100;
     bool isOpen = false, changed = false;
     int opens = 0, writes = 0;
     std::vector<unsigned> reads;
     std::vector<int> pauses;
+    std::vector<std::pair<juce::String, unsigned>> registered { { "HTML Format", 0xC0A5 }, { "Rich Text Format", 0xC0B1 } };
+    std::map<unsigned, std::uint32_t> renderMilliseconds;
+    std::uint32_t clock = 5000;
+    juce::StringArray logged;
 };
 } // namespace verbalynx::testing

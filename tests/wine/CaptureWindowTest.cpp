@@ -101,7 +101,7 @@ TEST (CaptureWindow, CaptureThroughTheRealClipboardChain)
     Recorder recorder;
     RecordingKeyboard keyboard;
     CapturePortWin32 port (window);
-    ClipboardWin32 clipboardPort;
+    ClipboardWin32 clipboardPort (window);
     Clipboard clipboard (clipboardPort);
     KeyboardHook keyboardHook (keyState, capture, flags, recorder, keyboard);
     CaptureController controller (capture, flags, keyboardHook, recorder, port, clipboard, recorder, recorder);
