@@ -8,6 +8,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// JUCE's own step of its message loop (the same one the program's loop runs).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace nativewindow
 {
 inline RECT boundsOf (const juce::Component& c)
@@ -54,4 +60,24 @@ inline juce::Rectangle<int> logicalWorkArea()
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     return display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, 1024, 768);
 }
+// Runs the message loop for a while, as the program's own loop does.
+inline void pump (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            Sleep (5);
+}
+
+// A picture with transparent corners: a white rounded card on nothing.
+inline juce::Image card (int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 20.0f);
+    return image;
+}
+
 } // namespace nativewindow

@@ -9,12 +9,7 @@
 #include "ui/TranslationBubbleComponent.h"
 
 using nativewindow::physical;
-
-// JUCE's own step of its message loop (the same one the program's loop runs).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+using nativewindow::pump;
 
 namespace
 {
@@ -75,15 +70,6 @@ juce::Image standInFrame()
     g.setColour (frameCentre);
     g.fillRect (8, 8, 184, 84);
     return image;
-}
-
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            Sleep (5);
 }
 
 RECT windowRect (const juce::Component& c)

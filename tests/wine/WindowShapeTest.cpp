@@ -9,33 +9,8 @@
 
 using namespace nativewindow;
 
-// JUCE's own step of its message loop (the same one the program's loop runs).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-void pump (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            Sleep (5);
-}
-
-// A picture with transparent corners: a rounded card on nothing.
-juce::Image card (int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colours::white);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 20.0f);
-    return image;
-}
-
 // The region spans the whole native window, whatever its real size, and
 // cuts the picture's transparent corners out of it.
 void expectShapedAcrossTheWholeWindow (const juce::Component& c)
