@@ -117,6 +117,7 @@ target_link_libraries(certificate_store PRIVATE crypt32 advapi32)
 add_executable(capture_helper ${PROJECT_SOURCE_DIR}/tests/tools/CaptureHelper.cpp)
 target_link_options(capture_helper PRIVATE -municode)
 target_compile_definitions(capture_helper PRIVATE UNICODE _UNICODE)
+target_link_libraries(capture_helper PRIVATE ws2_32)
 
 # A bare JUCE tray program, the yardstick of scripts/measure-startup.sh.
 add_executable(bare_tray_app WIN32 ${PROJECT_SOURCE_DIR}/tests/tools/BareTrayApp.cpp)

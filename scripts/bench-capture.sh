@@ -18,7 +18,9 @@
 # the client's own time above that floor; and where the requests' time goes:
 # the service's own time (native curl over a kept connection), libcurl under
 # Wine over a kept and over a new connection (capture_helper.exe requests),
-# and in the program the worker's request and the hand-over to and from it.
+# Winsock alone under Wine with and without select() (capture_helper.exe
+# sockets), and in the program the worker's request and the hand-over to and
+# from it.
 #   scripts/bench-capture.sh [runs]
 # VERBALYNX_BENCH_BUILD names another x86_64 build tree to measure (for a
 # before-and-after comparison); the default is build/x86_64. The probe and
@@ -156,3 +158,9 @@ for what in "detect?v=1.0&key=$key&q=The%20house%20is%20very%20big." "translate?
         tr -d '\r' | awk -v name="${what%%\?*}" '$2 == "perform" { printf "%-62s median %5.1f ms, worst %5.1f ms\n", "libcurl under Wine, " ($1 == "kept" ? "kept connection: " : "new connection each: ") name, $3, $4 }
                                                    $2 == "connected" && $1 == "fresh" { printf "%-62s median %5.1f ms\n", "  of which connecting: " name, $3 }'
 done
+# The same exchange with Winsock alone, waiting for the answer with a
+# blocking recv and with select() as libcurl does: what Wine's sockets cost
+# by themselves, and what a select() adds to them.
+wine64 "$tools/capture_helper.exe" sockets "$VERBALYNX_SERVICE_PORT" "/ajax/services/language/detect?v=1.0&key=$key&q=The%20house%20is%20very%20big." "$runs" 2>/dev/null |
+    tr -d '\r' | awk '$1 == "sockets" { printf "%-62s median %5.1f ms, worst %5.1f ms\n", "Winsock under Wine, kept connection, " ($2 == "recv" ? "blocking recv" : "select() first") ": detect", $3, $4 }'
+

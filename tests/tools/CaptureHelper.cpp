@@ -14,11 +14,18 @@
 // a bare, hidden popup window of the bubble's size (shown and painted). It
 // prints "copy-round-trip MEDIAN WORST" and "popup-show MEDIAN WORST" in ms.
 //
-// "requests LIBCURL URL RUNS [REFERER]" makes RUNS GET requests to URL through that
-// libcurl DLL, once over one handle (its connection kept between requests)
-// and once with a new handle each time, and prints for each way the median
+// "requests LIBCURL URL RUNS [REFERER [PAUSE]]" makes RUNS GET requests to URL
+// through that libcurl DLL, PAUSE ms apart (20 by default), once over one
+// handle (its connection kept between requests) and once with a new handle
+// each time, and prints for each way the median
 // of libcurl's own time marks (connected, request sent, first byte, done),
 // the time around curl_easy_perform, and the connections it opened.
+// "sockets PORT PATH RUNS" makes RUNS GET requests for PATH to 127.0.0.1:PORT
+// over one kept connection with Winsock alone, waiting for each answer in
+// turns in two ways: a blocking recv, and select() until the socket is
+// readable (how libcurl waits); it prints the median and worst of each.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -278,7 +285,7 @@ using CurlGetinfo = int (*) (void*, int, ...);
 
 size_t discard (char*, size_t size, size_t count, void*) { return size * count; }
 
-int measureRequests (const wchar_t* library, const wchar_t* url, int runs, const wchar_t* referer)
+int measureRequests (const wchar_t* library, const wchar_t* url, int runs, const wchar_t* referer, DWORD pause)
 {
     const HMODULE curl = LoadLibraryW (library);
     if (curl == nullptr)
@@ -340,7 +347,7 @@ int measureRequests (const wchar_t* library, const wchar_t* url, int runs, const
             done.push_back (t[3] / 1000.0);
             around.push_back (after - before);
             connections += opened;
-            Sleep (20);
+            Sleep (pause);
         }
 
         if (kept)
@@ -357,6 +364,86 @@ int measureRequests (const wchar_t* library, const wchar_t* url, int runs, const
 
     return 0;
 }
+// Reads one answer with a Content-Length from the connection; false when the
+// connection failed or closed first.
+bool readAnswer (SOCKET connection, bool selectFirst)
+{
+    std::string received;
+
+    for (;;)
+    {
+        if (selectFirst)
+        {
+            fd_set readable;
+            FD_ZERO (&readable);
+            FD_SET (connection, &readable);
+            timeval limit { 10, 0 };
+            if (select (0, &readable, nullptr, nullptr, &limit) != 1)
+                return false;
+        }
+
+        char block[4096];
+        const int count = recv (connection, block, sizeof (block), 0);
+        if (count <= 0)
+            return false;
+
+        received.append (block, static_cast<size_t> (count));
+        const auto headerEnd = received.find ("\r\n\r\n");
+        if (headerEnd == std::string::npos)
+            continue;
+
+        auto lengthAt = received.find ("Content-Length:");
+        if (lengthAt == std::string::npos || lengthAt > headerEnd)
+            return false;
+
+        const size_t length = std::strtoul (received.c_str() + lengthAt + 15, nullptr, 10);
+        if (received.size() >= headerEnd + 4 + length)
+            return true;
+    }
+}
+
+int measureSockets (int port, const wchar_t* path, int runs)
+{
+    WSADATA data {};
+    if (WSAStartup (MAKEWORD (2, 2), &data) != 0)
+        return 1;
+
+    SOCKET connection = socket (AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons (static_cast<u_short> (port));
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    if (connection == INVALID_SOCKET || connect (connection, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        return 1;
+
+    BOOL noDelay = TRUE;
+    setsockopt (connection, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*> (&noDelay), sizeof (noDelay));
+
+    char utf8Path[2048] = {};
+    WideCharToMultiByte (CP_UTF8, 0, path, -1, utf8Path, sizeof (utf8Path) - 1, nullptr, nullptr);
+    const std::string request = std::string ("GET ") + utf8Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n";
+
+    std::vector<double> byRecv, bySelect;
+
+    // The first of each way only warms up; then the two ways take turns.
+    for (int run = 0; run < 2 * (runs + 1); ++run)
+    {
+        const bool selectFirst = (run % 2) == 1;
+        const double before = nowMilliseconds();
+        if (send (connection, request.data(), static_cast<int> (request.size()), 0) != static_cast<int> (request.size())
+            || ! readAnswer (connection, selectFirst))
+            return 1;
+
+        if (run >= 2)
+            (selectFirst ? bySelect : byRecv).push_back (nowMilliseconds() - before);
+        Sleep (20);
+    }
+
+    closesocket (connection);
+    printSummary ("sockets recv", byRecv);
+    printSummary ("sockets select", bySelect);
+    return 0;
+}
 } // namespace
 
 int wmain (int argc, wchar_t** argv)
@@ -369,8 +456,13 @@ int wmain (int argc, wchar_t** argv)
         return measureFloor (_wtoi (argv[2]));
 
     if (argc > 4 && std::wcscmp (argv[1], L"requests") == 0)
-        return measureRequests (argv[2], argv[3], _wtoi (argv[4]), argc > 5 ? argv[5] : L"");
+        return measureRequests (argv[2], argv[3], _wtoi (argv[4]), argc > 5 ? argv[5] : L"",
+                                argc > 6 ? static_cast<DWORD> (_wtoi (argv[6])) : 20);
 
-    std::fprintf (stderr, "usage: capture_helper copywindow X Y W H SECONDS TEXT... | floor RUNS | requests LIBCURL URL RUNS [REFERER]\n");
+    if (argc > 4 && std::wcscmp (argv[1], L"sockets") == 0)
+        return measureSockets (_wtoi (argv[2]), argv[3], _wtoi (argv[4]));
+
+    std::fprintf (stderr, "usage: capture_helper copywindow X Y W H SECONDS TEXT... | floor RUNS"
+                          " | requests LIBCURL URL RUNS [REFERER [PAUSE]] | sockets PORT PATH RUNS\n");
     return 2;
 }
