@@ -39,11 +39,17 @@ set(VERBALYNX_ARTWORK_TOOL_DIR ${PROJECT_BINARY_DIR}/artwork-tool)
 set(VERBALYNX_ARTWORK_DIR ${PROJECT_BINARY_DIR}/artwork)
 set(VERBALYNX_ARTWORK_TOOL ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork)
 set(VERBALYNX_ARTWORK_CHECK ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork_check)
+# It compiles through this tree's compiler launcher (ccache), so that another
+# build tree or clone does not compile its JUCE modules again.
+string(REPLACE ";" "|" _verbalynx_artwork_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
 ExternalProject_Add(verbalynx_artwork_tool
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/resources/artwork
     BINARY_DIR ${VERBALYNX_ARTWORK_TOOL_DIR}
+    LIST_SEPARATOR |
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
                -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+               -DCMAKE_C_COMPILER_LAUNCHER=${_verbalynx_artwork_launcher}
+               -DCMAKE_CXX_COMPILER_LAUNCHER=${_verbalynx_artwork_launcher}
                -DJUCE_MODULES_DIR=${JUCE_MODULES_DIR}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j1
     BUILD_ALWAYS TRUE
