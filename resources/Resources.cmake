@@ -40,8 +40,11 @@ set(VERBALYNX_ARTWORK_DIR ${PROJECT_BINARY_DIR}/artwork)
 set(VERBALYNX_ARTWORK_TOOL ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork)
 set(VERBALYNX_ARTWORK_CHECK ${VERBALYNX_ARTWORK_TOOL_DIR}/verbalynx_artwork_check)
 # It compiles through this tree's compiler launcher (ccache), so that another
-# build tree or clone does not compile its JUCE modules again.
-string(REPLACE ";" "|" _verbalynx_artwork_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
+# build tree or clone does not compile its JUCE modules again. juce_core
+# expands __DATE__ and __TIME__ (its compilation date), which would make
+# ccache miss every time; the tool never reads that date.
+string(REPLACE ";env;" ";env;CCACHE_SLOPPINESS=time_macros;" _verbalynx_artwork_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
+string(REPLACE ";" "|" _verbalynx_artwork_launcher "${_verbalynx_artwork_launcher}")
 ExternalProject_Add(verbalynx_artwork_tool
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/resources/artwork
     BINARY_DIR ${VERBALYNX_ARTWORK_TOOL_DIR}
