@@ -226,7 +226,7 @@ e2e_open_notepad() {
     E2E_NOTEPAD_PID=$!
     e2e_track "$E2E_NOTEPAD_PID"
     notepad_line() { e2e_visible_windows | grep -m1 '|Untitled - Notepad$'; }
-    e2e_wait_for 30 notepad_line >/dev/null || e2e_fail "notepad did not open"
+    e2e_wait_for 30 notepad_line >/dev/null || e2e_fail "notepad did not open ($(kill -0 "$E2E_NOTEPAD_PID" 2>/dev/null && echo running || echo ended); windows: $(e2e_windows | tr '\n' ';'))"
     E2E_NOTEPAD_WINPID=$(notepad_line | awk '{ print $2 }')
     xdotool mousemove 400 300 click 1
     sleep 0.5
