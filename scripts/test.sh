@@ -8,8 +8,8 @@
 #   fuzz    every fuzz target for 20 s (clang, ASan, UBSan; scripts/fuzz.sh
 #           runs them longer)
 # The x86_64 tests mostly wait for Wine and the X server, so they run in the
-# background while the other suites build and run beside them (at a lower
-# priority, so that the end-to-end tests' input stays on time). Each step's
+# background while the other suites build and run beside them (at a slightly
+# lower priority). Each step's
 # output goes to build/logs/<suite>.log and is printed whole when the step ends.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -91,8 +91,10 @@ if step x86_64 build bash scripts/build.sh x86_64; then
     trap 'kill -- -$x86_64_pid 2>/dev/null; exit 130' INT TERM
 fi
 (
-    # These suites yield the processor to the x86_64 tests beside them.
-    renice -n 10 -p $BASHPID >/dev/null
+    # These suites give the x86_64 tests beside them a little more of the
+    # processor (a nicer value that still leaves them a fair share on a
+    # machine already busy with other work).
+    renice -n 3 -p $BASHPID >/dev/null
     step native build bash scripts/build.sh native && step native tests ctest_in native
     [ -f "$logs/service.failed" ] || step service tests bash service/scripts/test.sh test
     step i686 build bash scripts/build.sh i686 && step i686 tests ctest_in i686
