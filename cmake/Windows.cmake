@@ -135,14 +135,21 @@ if(VERBALYNX_RUNS_UNDER_WINE)
     set_target_properties(verbalynx_release_fixture PROPERTIES
         OUTPUT_NAME Verbalynx RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/release-fixture)
 
+    # The unit and Win32 adapter tests need no service and no fixed port:
+    # they run in a prefix of their own on a display of their own (an empty
+    # DISPLAY makes scripts/wine-run.sh start one), so that a parallel CTest
+    # runs them beside the end-to-end tests, which share the suite's display.
+    set(units_environment "VERBALYNX_WINE_ROOT=${PROJECT_SOURCE_DIR}/build/wine-units;DISPLAY=")
     add_test(NAME unit_tests_wine COMMAND unit_tests)
     add_test(NAME wine_tests COMMAND wine_tests)
+    set_tests_properties(unit_tests_wine wine_tests PROPERTIES
+        ENVIRONMENT "${units_environment}" RESOURCE_LOCK wine_units)
     set(e2e_environment "VERBALYNX_EXE=$<TARGET_FILE:Verbalynx>;VERBALYNX_PROBE=$<TARGET_FILE:window_probe>;VERBALYNX_SERVICE_BIN=${PROJECT_SOURCE_DIR}/build/service/verbalynx-service;VERBALYNX_BUILD_DIR=${PROJECT_BINARY_DIR};VERBALYNX_DEPS_PREFIX=${VERBALYNX_DEPS_PREFIX};VERBALYNX_EMBEDDED_DIR=${VERBALYNX_EMBEDDED_DIR};VERBALYNX_SERVICE_PORT=${VERBALYNX_SERVICE_PORT};VERBALYNX_RELEASE_FIXTURE=$<TARGET_FILE:verbalynx_release_fixture>;VERBALYNX_RELEASE_VERSION=${VERBALYNX_TEST_RELEASE_VERSION};VERBALYNX_TEST_RELEASE_KEY=${VERBALYNX_TEST_RELEASE_KEY_DIR}/release.key")
     file(GLOB VERBALYNX_E2E_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/test_*.sh)
     foreach(script IN LISTS VERBALYNX_E2E_TESTS)
         get_filename_component(name ${script} NAME_WE)
         add_test(NAME e2e_${name} COMMAND bash ${script})
-        set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${e2e_environment}" RUN_SERIAL TRUE TIMEOUT 900)
+        set_tests_properties(e2e_${name} PROPERTIES ENVIRONMENT "${e2e_environment}" RESOURCE_LOCK wine_display TIMEOUT 900)
     endforeach()
 
     # The same windows once more on a screen scaled to 150 %: a prefix of
@@ -156,10 +163,10 @@ if(VERBALYNX_RUNS_UNDER_WINE)
         "TranslationBubble.AHugeText*" "TranslationBubble.ALongWord*" "TranslationBubble.ARememberedPlace*"
         "SettingsLanguages.ThePagesFitOnTheScreenAtItsScale")
     add_test(NAME wine_tests_144dpi COMMAND wine_tests --gtest_filter=${scaled_wine_tests})
-    set_tests_properties(wine_tests_144dpi PROPERTIES ENVIRONMENT "${scaled_environment}" RUN_SERIAL TRUE TIMEOUT 900)
+    set_tests_properties(wine_tests_144dpi PROPERTIES ENVIRONMENT "${scaled_environment}" RESOURCE_LOCK wine_display TIMEOUT 900)
     foreach(name test_main_window test_bubble_placement test_settings_window test_info_arrow)
         add_test(NAME e2e_${name}_144dpi COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/${name}.sh)
         set_tests_properties(e2e_${name}_144dpi PROPERTIES
-            ENVIRONMENT "${e2e_environment};${scaled_environment}" RUN_SERIAL TRUE TIMEOUT 900)
+            ENVIRONMENT "${e2e_environment};${scaled_environment}" RESOURCE_LOCK wine_display TIMEOUT 900)
     endforeach()
 endif()

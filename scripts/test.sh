@@ -68,7 +68,10 @@ test_x86_64() {
         rm -rf "$root/build/wine-144dpi"
         wine_prefix_up "$root/build/wine" ""
         wine_prefix_up "$root/build/wine-144dpi" 144
-        ctest_in x86_64
+        # Two at a time: the unit and Win32 adapter tests on a display and
+        # in a prefix of their own beside the end-to-end tests, which take
+        # turns on this display (see cmake/Windows.cmake).
+        ctest_in x86_64 -j2
         status=$?
         wine_prefix_down "$root/build/wine"
         wine_prefix_down "$root/build/wine-144dpi"
