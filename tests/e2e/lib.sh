@@ -203,8 +203,10 @@ e2e_write_settings() {
         echo '  <VALUE name="Internal_TargetLanguageKey" val="es"/>'
         echo '  <VALUE name="ShowInfoAtStart" val="0"/>'
         # The application's copy must come within the capture time-out; on a
-        # loaded machine notepad can take longer than the 500 ms default.
-        [[ "$*" == *TimeoutDetection* ]] || echo '  <VALUE name="TimeoutDetection" val="4000"/>'
+        # loaded machine notepad can take longer than the 500 ms default (a
+        # run with the other suites and two busy processes beside it saw it
+        # miss 4 s). Only the tests where nothing is copied wait it out.
+        [[ "$*" == *TimeoutDetection* ]] || echo '  <VALUE name="TimeoutDetection" val="10000"/>'
         for line in "$@"; do echo "  $line"; done
         echo '</PROPERTIES>'
     } > "$data/Settings.txt"
@@ -226,7 +228,7 @@ e2e_open_notepad() {
     E2E_NOTEPAD_PID=$!
     e2e_track "$E2E_NOTEPAD_PID"
     notepad_line() { e2e_visible_windows | grep -m1 '|Untitled - Notepad$'; }
-    e2e_wait_for 30 notepad_line >/dev/null || e2e_fail "notepad did not open ($(kill -0 "$E2E_NOTEPAD_PID" 2>/dev/null && echo running || echo ended); windows: $(e2e_windows | tr '\n' ';'))"
+    e2e_wait_for 90 notepad_line >/dev/null || e2e_fail "notepad did not open ($(kill -0 "$E2E_NOTEPAD_PID" 2>/dev/null && echo running || echo ended); windows: $(e2e_windows | tr '\n' ';'))"
     E2E_NOTEPAD_WINPID=$(notepad_line | awk '{ print $2 }')
     xdotool mousemove 400 300 click 1
     sleep 0.5
