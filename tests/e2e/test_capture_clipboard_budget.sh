@@ -92,7 +92,14 @@ e2e_start_capture_program
 seen_before=$(wc -l < "$formats")
 e2e_capture_selection
 e2e_wait_for 60 e2e_bubble_shown || e2e_fail "no bubble with the copy option"
-translated() { [ -n "$(e2e_clipboard)" ] && [ "$(e2e_clipboard)" != "The house is very big." ] && ! sentinel_line <<< "|$(e2e_clipboard)|" >/dev/null; }
+# The translation comes after the restored clipboard (the stand-in's text):
+# neither that, notepad's text nor the sentinel counts.
+translated() {
+    local text
+    text=$(e2e_clipboard)
+    [ -n "$text" ] && [ "$text" != "The house is very big." ] && [ "$text" != "Cells copied from a workbook" ] \
+        && ! sentinel_line <<< "|$text|" >/dev/null
+}
 e2e_wait_for 30 translated || e2e_fail "the translation is not on the clipboard: $(e2e_clipboard)"
 result=$(e2e_clipboard)
 result_seen() { tail -n +"$((seen_before + 1))" "$formats" | grep -qF "|${result:0:60}|"; }
